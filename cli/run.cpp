@@ -1,0 +1,387 @@
+// The entry point's work: prepare the argument array, act on the options that must come first,
+// run the widgets left to right, write their results, and end the process with a status a script
+// can trust. Also the three ways out that every other part of the program uses.
+#include "cli/kestro.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "interact/keys.h"
+#include "screen/screen.h"
+
+kestro_vars_t kestro_vars;
+kestro_state_t kestro_state;
+const char* kst_program_name = "kestro";
+bool no_widget_needed;
+
+namespace {
+
+// The entry point's result buffer: room for 2048 characters and the terminator.
+char result_buffer[2049];
+
+struct status_override {
+    int code;
+    const char* variable;
+};
+
+// Searched in this order; the first row whose code matches is used.
+const status_override status_overrides[] = {
+    {KST_CANCEL, "KESTRO_CANCEL"}, {KST_ERROR, "KESTRO_ERROR"}, {KST_ESC, "KESTRO_ESC"},
+    {KST_EXTRA, "KESTRO_EXTRA"},   {KST_HELP, "KESTRO_HELP"},   {KST_OK, "KESTRO_OK"},
+    {KST_ITEM_HELP, "KESTRO_ITEM_HELP"}, {KST_TIMEOUT, "KESTRO_TIMEOUT"},
+};
+
+struct result_label {
+    int code;
+    const char* name;
+};
+
+const result_label result_names[] = {
+    {KST_ESC, "ESC"}, {KST_UNKNOWN, "UNKNOWN"}, {KST_ERROR, "ERROR"},   {KST_OK, "OK"},
+    {KST_CANCEL, "CANCEL"}, {KST_HELP, "HELP"}, {KST_EXTRA, "EXTRA"}, {KST_ITEM_HELP, "ITEM_HELP"},
+};
+
+const status_override* find_override(int code) {
+    for (const auto& row : status_overrides)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+// Usage errors quote at most this much of the offending text.
+constexpr int QUOTE_LEN = 20;
+
+[[noreturn]] void usage_errorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void usage_errorf(const char* fmt, ...) {
+    char message[256];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(message, sizeof message, fmt, ap);
+    va_end(ap);
+    kst_usage_error(message);
+}
+
+void trace_parameters(int argc, char** argv) {
+    kst_trace_printf("# Parameters:\n");
+    for (int j = 0; j < argc; ++j) kst_trace_printf("#\targv[%d] = %s\n", j, argv[j]);
+}
+
+void discard(int* argc, char*** argv, int index, int count) {
+    kst_trace_printf("# discarding %d parameters starting with argv[%d] (%s)\n", count, index,
+                     (*argv)[index]);
+    kst_argv_remove(argc, argv, index, count);
+}
+
+// --input-fd / --output-fd: the descriptor named by the option's parameter.
+FILE* open_fd_option(char** argv, int index, const char* mode, const char* failure) {
+    int k = index;
+    int fd = kst_option_number(argv, &k);
+    FILE* stream = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (stream == nullptr) kst_fatal_error("%s", failure);
+    return stream;
+}
+
+// Acts on the options that fix the streams or end the run at once, and takes them out of the
+// array. Goes by text, so such a word is acted on even where it was meant as an argument.
+bool early_scan(int* argc, char*** argv) {
+    bool keep_tite = false;
+    for (int j = 1; j < *argc;) {
+        char** av = *argv;
+        kst_opt code = kst_option_code(av[j], KST_PASS_ALL);
+        switch (code) {
+        case kst_opt::help:
+            kst_show_usage();
+        case kst_opt::input_fd:
+            kestro_state.input = open_fd_option(av, j, "r", "Cannot open input-fd\n");
+            discard(argc, argv, j, 2);
+            continue;
+        case kst_opt::output_fd:
+            kestro_state.output = open_fd_option(av, j, "w", "Cannot open output-fd\n");
+            discard(argc, argv, j, 2);
+            continue;
+        case kst_opt::std_err:
+            kestro_state.output = stderr;
+            discard(argc, argv, j, 1);
+            continue;
+        case kst_opt::std_out:
+            kestro_state.output = stdout;
+            discard(argc, argv, j, 1);
+            continue;
+        case kst_opt::keep_tite:
+            keep_tite = true;
+            discard(argc, argv, j, 1);
+            continue;
+        case kst_opt::version:
+            kestro_state.output = stdout;
+            fprintf(kestro_state.output, "Version: %s\n", KESTRO_VERSION);
+            kst_exit_with_status(KST_OK);
+        case kst_opt::trace:
+            // Only a leading --trace is opened here, so that everything after it is traced;
+            // elsewhere it waits for the common-option pass of its widget.
+            if (j == 1) {
+                int k = j;
+                const char* path = kst_option_string(av, &k);
+                kst_trace_file(path);
+                trace_parameters(*argc, av);
+                discard(argc, argv, j, 2);
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        ++j;
+    }
+    return keep_tite;
+}
+
+// The forms that need no widget: a single option, or nothing at all.
+[[noreturn]] void run_single_option(char** argv) {
+    switch (kst_option_code(argv[1], KST_PASS_ALL)) {
+    case kst_opt::print_maxsize:
+        kst_start_plain_curses();
+        kst_end_session();
+        fflush(kestro_state.output);
+        fprintf(kestro_state.output, "MaxSize: %d, %d\n",
+                kst_screen_lines() - (kestro_state.use_shadow ? 1 : 0),
+                kst_screen_cols() - (kestro_state.use_shadow ? 2 : 0));
+        kst_exit_with_status(KST_OK);
+    case kst_opt::print_version:
+        fprintf(kestro_state.output, "Version: %s\n", KESTRO_VERSION);
+        kst_exit_with_status(KST_OK);
+    case kst_opt::clear:
+        kst_start_plain_curses();
+        refresh();
+        kst_drop_alternate_screen(kestro_state.output == stdout ? stderr : stdout);
+        kst_end_session();
+        kst_exit_with_status(KST_OK);
+    case kst_opt::ignore:
+        kst_exit_with_status(KST_OK);
+    default:
+        kst_show_usage();
+    }
+}
+
+[[noreturn]] void run_create_rc(int argc, char** argv) {
+    if (argc != 3) usage_errorf("Expected a filename for %.*s", 50, argv[1]);
+    kestro_state.use_colors = true;
+    kestro_state.use_shadow = true;
+    if (kst_parse_rc() == -1) kst_fatal_error("kestro: kst_parse_rc");
+    kst_create_rc(argv[2]);
+    kst_exit_with_status(KST_OK);
+}
+
+bool is_list_with_separate_output(kst_opt code) {
+    return code == kst_opt::checklist || code == kst_opt::buildlist || code == kst_opt::treeview;
+}
+
+// Prompt-like arguments are tidied once here, so every widget sees the same text.
+void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
+    for (int j = first; j < first + tokens && j + 1 < argc; ++j) {
+        kst_opt code = kst_option_code(argv[j], KST_PASS_ALL);
+        if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
+            code == kst_opt::hline || code == kst_opt::title)
+            continue;
+        char* copy = strdup(argv[j + 1]);
+        if (copy == nullptr) {
+            argv[j + 1] = const_cast<char*>("?");
+            continue;
+        }
+        kst_tidy_text(copy);
+        argv[j + 1] = copy; // lives for the rest of the run, like the array itself
+    }
+}
+
+void write_result() {
+    const char* text = kestro_vars.input_result;
+    bool has_text = text != nullptr && *text != '\0';
+    if (kestro_state.output_count > 1 && !kestro_vars.separate_output) {
+        const char* separator = kestro_state.separate_widget;
+        fputs(separator != nullptr ? separator : "\t", kestro_state.output);
+    }
+    if (has_text) {
+        fputs(text, kestro_state.output);
+        kst_trace_printf("# input_result:\n%s\n", text);
+    }
+    fflush(kestro_state.output);
+}
+
+void clear_after_widget(bool clear_screen) {
+    if (clear_screen && kestro_state.screen_initialised) {
+        kst_clear_screen();
+        refresh();
+    }
+}
+
+} // namespace
+
+char* kst_strclone(const char* text) {
+    char* copy = strdup(text != nullptr ? text : "");
+    if (copy == nullptr) kst_fatal_error("cannot allocate memory in kst_strclone");
+    return copy;
+}
+
+bool kst_getenv_number(const char* name, int* value) {
+    const char* text = getenv(name);
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    long number = strtol(text, &end, 0);
+    if (*end != '\0' || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+const char* kst_result_name(int code) {
+    for (const auto& row : result_names)
+        if (row.code == code) return row.name;
+    return "?";
+}
+
+void kst_exit_with_status(int code) {
+    int status = code;
+    const status_override* row = find_override(code);
+    if (row == nullptr || !kst_getenv_number(row->variable, &status)) {
+        status = code;
+        // ITEM_HELP leaves as HELP unless a script asked for its own value.
+        if (code == KST_ITEM_HELP && !kst_getenv_number("KESTRO_HELP", &status)) status = KST_HELP;
+    }
+    kst_trace_file(nullptr);
+    if (kestro_state.input == nullptr || kestro_state.input == stdin) exit(status);
+    fclose(kestro_state.input);
+    if (kestro_state.pipe_input != nullptr && kestro_state.pipe_input != stdin)
+        fclose(kestro_state.pipe_input);
+    // Leaving at once skips exit-time processing, but written output must not be lost.
+    fflush(nullptr);
+    _exit(status);
+}
+
+void kst_fatal_error(const char* fmt, ...) {
+    static bool failing = false;
+    if (failing) _exit(255); // a failure while already failing: leave without recursing
+    failing = true;
+    kst_end_session();
+    if (fmt == nullptr) {
+        fputs("kestro?\n", stderr);
+    } else {
+        va_list ap;
+        va_start(ap, fmt);
+        va_list again;
+        va_copy(again, ap);
+        fputc('\n', stderr);
+        vfprintf(stderr, fmt, ap);
+        fputc('\n', stderr);
+        kst_trace_printf("## Error: ");
+        kst_trace_vprintf(fmt, again);
+        va_end(again);
+        va_end(ap);
+    }
+    fflush(stderr);
+    fflush(stdout);
+    kst_exit_with_status(fmt != nullptr && strcmp(fmt, "timeout") == 0 ? KST_TIMEOUT : KST_ERROR);
+}
+
+void kst_usage_error(const char* message) {
+    kst_fatal_error("%s.\nUse --help to list options.\n\n", message);
+}
+
+int kst_run(int argc, char** argv) {
+    kestro_vars = kestro_vars_t{};
+    kestro_state = kestro_state_t{};
+    setlocale(LC_ALL, "");
+    init_result(result_buffer);
+    unescape_argv(&argc, &argv);
+    kst_program_name = argv[0];
+    kestro_state.output = stderr;
+    kestro_state.input = stdin;
+
+    bool keep_tite = early_scan(&argc, &argv);
+    init_result(result_buffer);
+    if (keep_tite) kestro_vars.keep_tite = true;
+
+    if (argc == 2) run_single_option(argv);
+    if (argc <= 1) kst_show_usage();
+    if (kst_option_code(argv[1], KST_PASS_ALL) == kst_opt::create_rc) run_create_rc(argc, argv);
+
+    int first_widget = process_common_options(argc, argv, 1, true);
+    if (first_widget >= argc) kst_exit_with_status(KST_OK);
+
+    init_kestro(kestro_state.input, kestro_state.output);
+
+    int last_code = KST_OK;
+    bool stop = false;
+    for (int offset = 1; offset < argc && !stop;) {
+        init_result(result_buffer);
+        int r = process_common_options(argc, argv, offset, offset > first_widget);
+        if (r >= argc) {
+            if (no_widget_needed) break;
+            kst_usage_error("Expected a box option");
+        }
+        kst_opt code = kst_option_code(argv[r], KST_PASS_WIDGET);
+        if (kestro_vars.separate_output && !is_list_with_separate_output(code))
+            usage_errorf("Unexpected widget with --separate-output %.*s", QUOTE_LEN, argv[r]);
+
+        kst_draw_backtitle();
+
+        const kst_widget_row* row = kst_find_widget(code);
+        if (row == nullptr) {
+            if (kst_find_option(argv[r], KST_PASS_ALL) != nullptr)
+                usage_errorf("Unexpected option %.*s", QUOTE_LEN, argv[r]);
+            usage_errorf("Unknown option %.*s", QUOTE_LEN, argv[r]);
+        }
+        int tokens = kst_count_tokens(argv + r);
+        if (tokens < row->min_tokens)
+            usage_errorf("Expected at least %d tokens for %.*s, have %d", row->min_tokens - 1,
+                         QUOTE_LEN, argv[r], tokens - 1);
+        if (row->max_tokens != 0 && tokens > row->max_tokens)
+            usage_errorf("Expected no more than %d tokens for %.*s, have %d",
+                         row->max_tokens - 1, QUOTE_LEN, argv[r], tokens - 1);
+        tidy_widget_arguments(argc, argv, r, tokens);
+
+        kst_trace_printf("# execute %s\n", argv[r]);
+        int consumed = 0;
+        last_code = row->adapter(kestro_vars.title, argv + r, &consumed);
+        if (last_code == KST_OK || last_code == KST_HELP || last_code == KST_EXTRA ||
+            last_code == KST_ITEM_HELP)
+            write_result();
+        kst_trace_printf("# widget returns %d\n", last_code);
+
+        offset = r + (consumed > 0 ? consumed : 1);
+        if (kestro_vars.input_result != result_buffer) {
+            free(kestro_vars.input_result);
+            kestro_vars.input_result = nullptr;
+            kestro_vars.result_size = 0;
+        }
+        if (last_code == KST_ESC) break;
+
+        if (kestro_vars.beep_after) beep();
+        if (kestro_vars.sleep_seconds > 0) napms(kestro_vars.sleep_seconds * 1000);
+
+        bool clear_screen = kestro_vars.clear_screen;
+        if (offset >= argc) {
+            clear_after_widget(clear_screen);
+            break;
+        }
+        kst_opt next = kst_option_code(argv[offset], KST_PASS_ALL);
+        if (next == kst_opt::none)
+            usage_errorf("Expected --and-widget, not %.*s", QUOTE_LEN, argv[offset]);
+        if (next == kst_opt::and_widget) {
+            clear_after_widget(clear_screen);
+            ++offset;
+        } else if (last_code == KST_OK) {
+            // A widget option that follows directly runs only after OK.
+            kst_clear_screen();
+        } else {
+            clear_after_widget(clear_screen);
+            stop = true;
+        }
+    }
+
+    if (kestro_state.screen_initialised) {
+        refresh();
+        kst_end_session();
+    }
+    kst_exit_with_status(last_code);
+}

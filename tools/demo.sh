@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs what is missing, builds kestro and shows it at work on this terminal.
+set -e
+cd "$(dirname "$0")/.."
+sh tools/deps.sh
+cmake -S . -B build -DKESTRO_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target kestro
+k=build/kestro
+$k --version
+echo "The screen size kestro can use:"
+$k --print-maxsize
+echo "A prompt laid out the way a box would show it (7 lines of room, at least 40 columns):"
+$k --print-text-only "kestro puts boxes on a text terminal for shell scripts. This text is wrapped to the shape a box would give it." 7 40

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages kestro builds and tests with, but only those that are missing.
+set -e
+packages="g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-base ncurses-term"
+missing=""
+for p in $packages; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+fi

@@ -1,0 +1,83 @@
+// The widgets' run functions, called by the widget table's adapters, and the key-binding tables
+// each widget registers. Each widget's table lives at the top of that widget's own source file.
+#pragma once
+
+#include <cstdio>
+
+#include "interact/keys.h"
+
+// Kinds of the list family that share one run function.
+enum { KST_CHECKLIST_KIND = 1, KST_RADIOLIST_KIND = 2 };
+
+// --- run functions (title first; items point into the argument array) ---
+int kestro_yesno(const char* title, const char* prompt, int height, int width);
+int kestro_msgbox(const char* title, const char* prompt, int height, int width, int pauseopt);
+int kestro_textbox(const char* title, const char* file, int height, int width);
+int kestro_editbox(const char* title, const char* file, int height, int width);
+int kestro_tailbox(const char* title, const char* file, int height, int width, int bg_task);
+int kestro_fselect(const char* title, const char* path, int height, int width);
+int kestro_dselect(const char* title, const char* path, int height, int width);
+int kestro_inputbox(const char* title, const char* prompt, int height, int width,
+                    const char* init, int password);
+int kestro_pause(const char* title, const char* prompt, int height, int width, int seconds);
+int kestro_gauge(const char* title, const char* prompt, int height, int width, int percent);
+int kestro_mixedgauge(const char* title, const char* prompt, int height, int width, int percent,
+                      int item_count, char** items);
+int kestro_menu(const char* title, const char* prompt, int height, int width, int menu_height,
+                int item_count, char** items);
+int kestro_checklist(const char* title, const char* prompt, int height, int width,
+                     int list_height, int item_count, char** items, int kind);
+int kestro_buildlist(const char* title, const char* prompt, int height, int width,
+                     int list_height, int item_count, char** items, int reorder);
+int kestro_treeview(const char* title, const char* prompt, int height, int width,
+                    int list_height, int item_count, char** items, int flag);
+int kestro_form(const char* title, const char* prompt, int height, int width, int form_height,
+                int item_count, char** items);
+int kestro_mixedform(const char* title, const char* prompt, int height, int width,
+                     int form_height, int item_count, char** items);
+int kestro_calendar(const char* title, const char* prompt, int height, int width, int day,
+                    int month, int year);
+int kestro_timebox(const char* title, const char* prompt, int height, int width, int hour,
+                   int minute, int second);
+int kestro_rangebox(const char* title, const char* prompt, int height, int width, int min_value,
+                    int max_value, int default_value);
+int kestro_prgbox(const char* title, const char* prompt, const char* command, int height,
+                  int width);
+int kestro_programbox(const char* title, const char* prompt, int height, int width);
+int kestro_progressbox(const char* title, const char* prompt, int height, int width);
+
+// A widget whose interaction is not built yet ends the run through the fatal-error path.
+[[noreturn]] void kst_widget_not_built(const char* option);
+
+// --- binding tables (defined in the widget's own file) ---
+extern const key_binding msgbox_bindings[];
+extern const key_binding yesno_bindings[];
+extern const key_binding inputbox_bindings[];
+extern const key_binding inputbox2_bindings[];
+extern const key_binding textbox_bindings[];
+extern const key_binding searchbox_bindings[];
+extern const key_binding pause_bindings[];
+extern const key_binding menubox_bindings[];
+extern const key_binding menu_bindings[];
+extern const key_binding checklist_bindings[]; // also registered as "radiolist"
+extern const key_binding buildlist_bindings[];
+extern const key_binding treeview_bindings[];
+extern const key_binding editbox_bindings[];
+extern const key_binding editbox2_bindings[];
+extern const key_binding formbox_bindings[];
+extern const key_binding formfield_bindings[];
+extern const key_binding progressbox_bindings[];
+extern const key_binding tailbox_bindings[];
+extern const key_binding calendar_bindings[];
+extern const key_binding timebox_bindings[];
+extern const key_binding fselect_bindings[]; // also registered as "dselect"
+extern const key_binding fselect2_bindings[];
+extern const key_binding rangebox_bindings[];
+
+// Every built-in table with the name it is registered under, for checks that walk them all.
+struct kst_named_bindings {
+    const char* name;
+    const key_binding* table;
+};
+extern const kst_named_bindings kst_builtin_bindings[];
+extern const int kst_builtin_binding_count;
