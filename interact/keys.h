@@ -79,6 +79,37 @@ bool kst_button_key_no_cancel(int code, int* button, int* kestro_key, int* fkey)
 bool kst_add_user_binding(char* text);
 void kst_write_bindings(FILE* out, WINDOW* win);
 void kst_write_user_bindings(FILE* out);
+// Empties the binding list, so that each unit test starts from a clean process state.
+void kst_clear_bindings();
+// Fixes the terminal's erase and kill characters for the erase/kill mapping, so that tests can
+// stand in for a terminal; kst_reset_erase_kill asks the terminal again.
+void kst_set_erase_kill(int erase, int kill);
+void kst_reset_erase_kill();
+
+// Rows of a binding table: a plain character, a curses (or mouse) key, and the end mark.
+#define KST_CTRL(c) ((c) & 0x1f)
+#define KST_CHAR_KEY(c, code) {0, (c), (code)}
+#define KST_FUNC_KEY(k, code) {1, (k), (code)}
+#define KST_END_KEYS {-1, 0, 0}
+
+// Row groups that many tables share.
+#define KST_HELP_KEYS                                                                           \
+    KST_CHAR_KEY(KST_CTRL('E'), KSTK_HELPFILE), KST_FUNC_KEY(KEY_F(1), KSTK_HELPFILE),          \
+        KST_FUNC_KEY(KEY_HELP, KSTK_HELPFILE)
+#define KST_ENTER_KEYS                                                                          \
+    KST_CHAR_KEY(KST_CTRL('J'), KSTK_ENTER), KST_CHAR_KEY(KST_CTRL('M'), KSTK_ENTER),           \
+        KST_FUNC_KEY(KEY_ENTER, KSTK_ENTER), KST_CHAR_KEY(KST_CTRL('D'), KSTK_LEAVE)
+#define KST_EDIT_KEYS                                                                           \
+    KST_FUNC_KEY(KEY_HOME, KSTK_BEGIN), KST_CHAR_KEY(KST_CTRL('U'), KSTK_DELETE_ALL),           \
+        KST_CHAR_KEY(KST_CTRL('H'), KSTK_DELETE_LEFT),                                          \
+        KST_FUNC_KEY(KEY_BACKSPACE, KSTK_DELETE_LEFT), KST_CHAR_KEY(127, KSTK_DELETE_RIGHT),   \
+        KST_FUNC_KEY(KEY_DC, KSTK_DELETE_RIGHT), KST_FUNC_KEY(KEY_END, KSTK_FINAL),             \
+        KST_FUNC_KEY(KEY_LEFT, KSTK_GRID_LEFT), KST_FUNC_KEY(KEY_RIGHT, KSTK_GRID_RIGHT)
+
+// True when a table's last row is the end mark; each widget file checks its tables with it.
+template <std::size_t N> constexpr bool kst_bindings_terminated(const key_binding (&table)[N]) {
+    return table[N - 1].is_function_key < 0;
+}
 
 // --- colors.cpp: the colour table ---
 // To add a colour: a value here, a row in the table in colors.cpp, and the count below.
@@ -115,3 +146,11 @@ void kst_create_rc(const char* path);
 
 // --- input.cpp: the input loop (only the terminal-size query exists so far) ---
 int kst_tty_size(int fd, int* rows, int* cols);
+
+// --- edit.cpp: text measuring (line editing comes later) ---
+// Display column where each character of the text starts; entry strlen(text) is the text's width
+// and the entry after it is -1. The array stays valid until the same text is measured again.
+const int* kst_char_columns(const char* text);
+int kst_text_columns(const char* text);
+// Forgets the measurement of a text when purge_text_cache is set.
+void kst_drop_string_cache(const char* text);

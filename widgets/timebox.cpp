@@ -1,0 +1,37 @@
+// The time box shows hour, minute and second fields that the user steps up and down, and returns
+// the time in the --time-format form.
+
+#include "widgets/widgets.h"
+
+#include "interact/keys.h"
+
+constexpr key_binding timebox_bindings[] = {
+    KST_FUNC_KEY(KEY_DC, KSTK_DELETE_RIGHT),
+    KST_HELP_KEYS,
+    KST_ENTER_KEYS,
+    KST_CHAR_KEY(' ', KSTK_TOGGLE),
+    KST_FUNC_KEY(KEY_HOME, KSTK_FIELD_FIRST),
+    KST_FUNC_KEY(KEY_END, KSTK_FIELD_LAST),
+    KST_FUNC_KEY(KEY_LL, KSTK_FIELD_LAST),
+    KST_CHAR_KEY(KST_CTRL('N'), KSTK_FIELD_NEXT),
+    KST_FUNC_KEY(KEY_RIGHT, KSTK_FIELD_NEXT),
+    KST_CHAR_KEY(KST_CTRL('I'), KSTK_FIELD_NEXT),
+    KST_CHAR_KEY(KST_CTRL('H'), KSTK_FIELD_PREV),
+    KST_CHAR_KEY(KST_CTRL('P'), KSTK_FIELD_PREV),
+    KST_FUNC_KEY(KEY_BTAB, KSTK_FIELD_PREV),
+    KST_FUNC_KEY(KEY_LEFT, KSTK_FIELD_PREV),
+    KST_CHAR_KEY('+', KSTK_ITEM_NEXT),
+    KST_FUNC_KEY(KEY_DOWN, KSTK_ITEM_NEXT),
+    KST_FUNC_KEY(KEY_NEXT, KSTK_ITEM_NEXT),
+    KST_FUNC_KEY(KEY_NPAGE, KSTK_ITEM_NEXT),
+    KST_CHAR_KEY('-', KSTK_ITEM_PREV),
+    KST_FUNC_KEY(KEY_PPAGE, KSTK_ITEM_PREV),
+    KST_FUNC_KEY(KEY_PREVIOUS, KSTK_ITEM_PREV),
+    KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
+    KST_END_KEYS,
+};
+static_assert(kst_bindings_terminated(timebox_bindings));
+
+int kestro_timebox(const char*, const char*, int, int, int, int, int) {
+    kst_widget_not_built("--timebox");
+}
