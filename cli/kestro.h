@@ -205,6 +205,8 @@ int process_common_options(int argc, char** argv, int start, bool reports);
 void kst_snapshot_vars(kestro_vars_t* copy);
 void kst_restore_snapshot(const kestro_vars_t* copy);
 const kst_option* kst_option_rows(int* count); // the whole table, in table order
+// The whole text as an integer in the given strtol base, within int range.
+bool kst_whole_number(const char* text, int base, int* value);
 
 // --- widget_table.cpp: widget rows, adapters and the usage text ---
 using kst_widget_adapter = int (*)(const char* title, char** av, int* offset_add);
@@ -219,6 +221,19 @@ int kst_count_tokens(char** av);
 int kst_count_items(char** av, int per_item);
 int kst_token_number(char** av, int index);
 [[noreturn]] void kst_show_usage();
+// A widget's positional arguments as its adapter hands them to the run function.
+struct kst_widget_args {
+    const char* text;     // prompt, file or path; "" when the widget form has none
+    const char* command;  // --prgbox only
+    const char* init;     // --inputbox/--passwordbox initial text, or nullptr
+    int height;
+    int width;
+    int numbers[3];       // list/form height or percent or seconds, then the pickers' values
+    int item_count;
+    char** items;         // into the argument array
+    int consumed;         // tokens the widget takes, its option included
+};
+kst_widget_args kst_convert_widget_args(kst_opt code, char** av);
 
 // --- argv.cpp: argument files, KESTROOPTS and the tokenizer ---
 char** kst_string_to_argv(char* text); // nullptr when the text holds no token; free() the array
