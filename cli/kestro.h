@@ -205,6 +205,8 @@ int process_common_options(int argc, char** argv, int start, bool reports);
 void kst_snapshot_vars(kestro_vars_t* copy);
 void kst_restore_snapshot(const kestro_vars_t* copy);
 const kst_option* kst_option_rows(int* count); // the whole table, in table order
+// --trace's parameter: opens the trace (or notes a repeat) and lists the argument array in it.
+void kst_trace_option(int argc, char** argv, int* index);
 // The whole text as an integer in the given strtol base, within int range.
 bool kst_whole_number(const char* text, int base, int* value);
 

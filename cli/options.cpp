@@ -327,7 +327,9 @@ void set_default_button(const char* text) {
     kst_usage_error(message);
 }
 
-void open_trace(int argc, char** argv, int* index) {
+}  // namespace
+
+void kst_trace_option(int argc, char** argv, int* index) {
     const char* path = kst_option_string(argv, index);
     if (kestro_state.trace_output != nullptr)
         kst_trace_printf("# ignore extra --trace option\n");
@@ -337,6 +339,8 @@ void open_trace(int argc, char** argv, int* index) {
     for (int j = 0; j < argc; ++j)
         kst_trace_printf("#\targv[%d] = %s\n", j, argv[j]);
 }
+
+namespace {
 
 FILE* report_stream() {
     return kestro_state.output != nullptr ? kestro_state.output : stderr;
@@ -446,7 +450,7 @@ void extra_action(const kst_option& row, int argc, char** argv, int* index, bool
         if (kestro_vars.week_start == nullptr) kestro_vars.week_start = "1";
         break;
     case kst_opt::trace:
-        open_trace(argc, argv, index);
+        kst_trace_option(argc, argv, index);
         break;
     case kst_opt::print_maxsize:
         if (reports) report_maxsize(argc, *index);

@@ -63,11 +63,6 @@ void usage_errorf(const char* fmt, ...) {
     kst_usage_error(message);
 }
 
-void trace_parameters(int argc, char** argv) {
-    kst_trace_printf("# Parameters:\n");
-    for (int j = 0; j < argc; ++j) kst_trace_printf("#\targv[%d] = %s\n", j, argv[j]);
-}
-
 void discard(int* argc, char*** argv, int index, int count) {
     kst_trace_printf("# discarding %d parameters starting with argv[%d] (%s)\n", count, index,
                      (*argv)[index]);
@@ -122,9 +117,7 @@ bool early_scan(int* argc, char*** argv) {
             // elsewhere it waits for the common-option pass of its widget.
             if (j == 1) {
                 int k = j;
-                const char* path = kst_option_string(av, &k);
-                kst_trace_file(path);
-                trace_parameters(*argc, av);
+                kst_trace_option(*argc, av, &k);
                 discard(argc, argv, j, 2);
                 continue;
             }
