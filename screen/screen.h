@@ -22,8 +22,52 @@ void kst_start_plain_curses();
 int kst_screen_lines();
 int kst_screen_cols();
 
-// --- window.cpp: windows, boxes and the window list (only the back title so far) ---
+// --- window.cpp: windows, boxes and the window list ---
+// An entry of the window list: a box window, the window its shadow falls on (set only when
+// shadows were on at creation) and the key wait the input loop last armed for it.
+struct kst_window_node {
+    kst_window_node* next; // the next older entry
+    WINDOW* window;
+    WINDOW* shadow_parent;
+    int key_wait;          // milliseconds, -1 = wait for ever
+};
+// An entry of the sub-window list.
+struct kst_subwindow_node {
+    kst_subwindow_node* next;
+    WINDOW* parent;
+    WINDOW* window;
+    int key_wait;
+};
+// What kst_find_window found: one of the two entries, or neither.
+struct kst_window_entry {
+    kst_window_node* window;
+    kst_subwindow_node* subwindow;
+    explicit operator bool() const { return window != nullptr || subwindow != nullptr; }
+};
+WINDOW* kst_create_window_over(WINDOW* shadow_parent, int rows, int cols, int top, int left);
+WINDOW* kst_create_window(int rows, int cols, int top, int left);
+// top and left are screen coordinates; failure ends the program.
+WINDOW* kst_create_subwindow(WINDOW* parent, int rows, int cols, int top, int left);
+// top and left are relative to the parent; nullptr when curses cannot make it.
+WINDOW* kst_create_derived_window(WINDOW* parent, int rows, int cols, int top, int left);
+// Does nothing under --keep-window; sub-windows go with their parent.
+void kst_delete_window(WINDOW* win);
+kst_window_entry kst_find_window(WINDOW* win);
+WINDOW* kst_parent_window(WINDOW* subwindow);
+void kst_sync_cursor(WINDOW* parent, WINDOW* subwindow);
+void kst_draw_shadow(kst_window_node* entry);
+void kst_draw_box(WINDOW* win, int top, int left, int rows, int cols, chtype box_attr,
+                  chtype border_attr);
+void kst_draw_box2(WINDOW* win, int top, int left, int rows, int cols, chtype box_attr,
+                   chtype border_attr, chtype border2_attr);
+void kst_draw_box_title(WINDOW* win, const char* title);
+void kst_draw_button_separator(WINDOW* win, chtype border_attr, chtype border2_attr,
+                               chtype fill_attr);
 void kst_draw_backtitle();
+int kst_box_left(int width);
+int kst_box_top(int height);
+void kst_catch_resize(WINDOW* win);
+void kst_prepare_redraw(WINDOW* win);
 
 // --- layout.cpp: tidying, wrapping, auto-sizing and the size reports ---
 void kst_tidy_text(char* text);

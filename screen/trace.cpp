@@ -117,7 +117,12 @@ void kst_trace_string(const char* name, const char* text) {
 void kst_trace_number(const char* name, int value) { kst_trace_printf("#%14s = %d\n", name, value); }
 
 void kst_trace_screen(WINDOW* win) {
-    if (trace_stream() == nullptr || win == nullptr) return;
+    if (trace_stream() == nullptr) return;
+    // A key read on a sub-window dumps the whole box it belongs to.
+    for (WINDOW* parent = kst_parent_window(win); parent != nullptr && parent != stdscr;
+         parent = kst_parent_window(win))
+        win = parent;
+    if (win == nullptr) return;
     int cursor_y = 0;
     int cursor_x = 0;
     getyx(win, cursor_y, cursor_x);
