@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <curses.h>
+#include <vector>
 
 // The key space: -1 no key, 0..255 characters, 256..511 curses codes, then the program's own.
 enum : int {
@@ -152,5 +153,104 @@ int kst_tty_size(int fd, int* rows, int* cols);
 // and the entry after it is -1. The array stays valid until the same text is measured again.
 const int* kst_char_columns(const char* text);
 int kst_text_columns(const char* text);
+// Width of one byte other than a tab (a tab's width depends on where it stands).
+int kst_byte_columns(unsigned char ch);
 // Forgets the measurement of a text when purge_text_cache is set.
 void kst_drop_string_cache(const char* text);
+
+// --- scroll.cpp: scroll arrows, position percentage, scroll bar and the --hline text ---
+void kst_draw_hline_text(WINDOW* win, bool room_for_percent);
+void kst_draw_scroll_arrows_in(WINDOW* win, bool more_above, bool more_below, int x, int top,
+                               int bottom, chtype top_attr, chtype bottom_attr);
+void kst_draw_scroll_arrows(WINDOW* win, bool more_above, bool more_below, int x, int top,
+                            int bottom);
+// last is one past the last row shown; left/right/top/bottom are window coordinates.
+void kst_draw_scroll_indicators(WINDOW* win, int first, int current, int last, int total,
+                                int left, int right, int top, int bottom, chtype top_attr,
+                                chtype bottom_attr);
+chtype kst_merge_colors(chtype a, chtype b);
+
+// --- mouse.cpp: mouse regions and the mouse-aware key readers ---
+// One clickable rectangle in screen coordinates, right and bottom edges exclusive. An ordinary
+// region has mode -1 and keeps its code plus the code offset; a big region (a list or a grid)
+// keeps -768 - code plus the offset and turns the clicked row or cell into a key of its own.
+struct mouse_region {
+    int x0, y0;
+    int x1, y1;
+    int code;
+    int mode;  // -1 ordinary; 1 one code per row; 2 one per cell in a row; else a grid
+    int step;  // cell width (at least 1); 0 for an ordinary region
+    int cells; // given by the caller, kept only
+};
+void kst_mouse_origin(int column, int row);
+void kst_mouse_code_offset(int offset);
+mouse_region* kst_mouse_mkregion(int y, int x, int height, int width, int code);
+mouse_region* kst_mouse_mkgrid(int y, int x, int height, int width, int code, int cells,
+                               int step, int mode);
+void kst_mouse_clear();
+// The key a click at a screen position stands for (768 and more), or -1 outside every region.
+int kst_mouse_key_at(int row, int column);
+int kst_mouse_region_count();
+int kst_getc_mouse(WINDOW* win, int* fkey);
+int kst_getc_mouse_once(WINDOW* win, int* fkey);
+// Replaces the key source under the readers (kst_getc unless set); nullptr restores it.
+void kst_set_mouse_key_source(int (*source)(WINDOW* win, int* fkey));
+
+// --- buttons.cpp: button rows, their codes, hot keys, layout and drawing ---
+// Label lists are NULL-terminated and rebuilt in static arrays on each call: a widget that needs
+// two lists at once must not ask for the same kind twice.
+const char** kst_labels_ok_cancel();
+const char** kst_labels_ok_only();
+const char** kst_labels_exit();
+const char** kst_labels_yes_no();
+int kst_ok_buttoncode(int button);
+int kst_ok_buttoncode_no_cancel(int button);
+int kst_yes_no_code(int button);
+int kst_default_button();
+int kst_button_index_after(int current, int wrap);
+int kst_button_index_before(int current, int lowest);
+int kst_focus_after(const char** labels, int current);
+int kst_focus_before(const char** labels, int current);
+int kst_count_buttons(const char** labels);
+// One hot-key character per label, 0 where a label has none.
+std::vector<int> kst_button_hotkeys(const char** labels);
+int kst_first_capital(const char* text);
+int kst_match_button_hotkey(int key, const char** labels);
+// Width of each label cell; *total (when given) receives the row's length: count x cell width
+// across, the count of rows down.
+int kst_button_cell_width(const char** labels, bool vertical, int* total);
+struct kst_button_layout {
+    int margin; // columns before the first button
+    int gap;    // columns between two buttons
+    int step;   // from one button's start to the next
+    bool fits;
+};
+kst_button_layout kst_button_spacing(int count, int cell_width, int available);
+void kst_widen_for_buttons(const char** labels, int* width);
+void kst_draw_buttons(WINDOW* win, int y, int x, const char** labels, int selected, bool vertical,
+                      int limit);
+
+// --- columns.cpp: column alignment of list item texts ---
+// The rows are count text pointers, the first at first_text and each next one stride bytes
+// further (the text field of consecutive list-item records). With kestro_vars.column_separator
+// set, every row is replaced by a heap copy whose cells line up in columns; the copies belong to
+// the caller until kst_free_aligned_columns, called with the same arguments, releases them.
+// Without a separator both do nothing.
+void kst_align_columns(const char** first_text, std::size_t stride, int count);
+void kst_free_aligned_columns(const char** first_text, std::size_t stride, int count);
+
+// Aligns the rows for the guard's lifetime, so that every way out of a list widget releases the
+// copies. It frees only what it aligned, even if the separator changes meanwhile.
+class kst_aligned_columns {
+public:
+    kst_aligned_columns(const char** first_text, std::size_t stride, int count);
+    ~kst_aligned_columns();
+    kst_aligned_columns(const kst_aligned_columns&) = delete;
+    kst_aligned_columns& operator=(const kst_aligned_columns&) = delete;
+
+private:
+    const char** first_text_;
+    std::size_t stride_;
+    int count_;
+    bool aligned_;
+};

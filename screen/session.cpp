@@ -1,0 +1,306 @@
+// The terminal session: curses is started on the user's terminal even when the program's own
+// streams are pipes (a script captures the result and may feed data on standard input), colour
+// pairs are made from the colour table, and every way out ends the session the same way.
+#include "screen/screen.h"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "cli/kestro.h"
+#include "interact/keys.h"
+
+namespace {
+
+struct free_deleter {
+    void operator()(char* text) const { free(text); }
+};
+using heap_text = std::unique_ptr<char, free_deleter>;
+
+// Pair 0 is the terminal's default pair; attributes have room for 8 bits of pair number.
+constexpr int MAX_PAIRS = 256;
+
+struct pair_colors {
+    int foreground;
+    int background;
+};
+std::array<pair_colors, MAX_PAIRS> made_pairs;
+int pair_counter = 1;
+
+void apply_defaults() {
+    if (kestro_state.tab_len < 1) kestro_state.tab_len = KST_DEFAULT_TAB_LEN;
+    if (kestro_state.aspect < 1) kestro_state.aspect = KST_DEFAULT_ASPECT;
+}
+
+// Curses reads keys from descriptor 0, so the terminal (or the --input-fd file) must sit there.
+void keep_stdin_on_fd0() {
+    int fd = fileno(stdin);
+    if (fd > 0 && dup2(fd, STDIN_FILENO) < 0) kst_fatal_error("cannot open tty-input");
+}
+
+// --input-fd: keys come from the given file; the original standard input stays readable.
+void take_keys_from(FILE* input) {
+    int input_copy = dup(fileno(input));
+    int stdin_copy = dup(STDIN_FILENO);
+    if (input_copy < 0 || stdin_copy < 0) kst_fatal_error("cannot open tty-input");
+    if (dup2(input_copy, STDIN_FILENO) < 0) kst_fatal_error("cannot open tty-input");
+    FILE* former = fdopen(stdin_copy, "r");
+    if (former == nullptr) kst_fatal_error("cannot open tty-input");
+    kestro_state.pipe_input = former;
+    keep_stdin_on_fd0();
+    close(input_copy);
+}
+
+// Standard input is a pipe: keys come from the terminal, the piped data stays in pipe_input.
+// A terminal that cannot be opened is no error; keys are then read from the pipe.
+void take_keys_from_terminal() {
+    char* raw_path = nullptr;
+    int tty = kst_open_terminal(&raw_path, O_RDONLY);
+    heap_text path(raw_path);
+    if (tty < 0) return;
+    int stdin_copy = dup(STDIN_FILENO);
+    if (stdin_copy >= 0) {
+        FILE* former = fdopen(stdin_copy, "r");
+        if (former == nullptr) {
+            close(stdin_copy);
+        } else {
+            kestro_state.pipe_input = former;
+            if (freopen(path.get(), "r", stdin) == nullptr)
+                kst_fatal_error("cannot open tty-input");
+            keep_stdin_on_fd0();
+        }
+    }
+    close(tty);
+}
+
+void start_curses(FILE* out) {
+    if (newterm(nullptr, out, stdin) == nullptr) kst_fatal_error("cannot initialize curses");
+    kestro_state.screen_output = out;
+    // From here on every way out must restore the terminal.
+    kestro_state.screen_initialised = true;
+}
+
+// Drawing goes to the terminal itself when standard output is not one and either carries the
+// result or KESTRO_TTY asks for it.
+bool draw_on_terminal(FILE* output) {
+    if (isatty(STDOUT_FILENO)) return false;
+    int tty_wanted = 0;
+    bool env_set = kst_getenv_number("KESTRO_TTY", &tty_wanted) && tty_wanted > 0;
+    bool output_is_stdout = output != nullptr && fileno(output) == STDOUT_FILENO;
+    return output_is_stdout || env_set;
+}
+
+void start_drawing(FILE* output) {
+    if (!draw_on_terminal(output)) {
+        start_curses(stdout);
+        return;
+    }
+    char* raw_path = nullptr;
+    int tty = kst_open_terminal(&raw_path, O_WRONLY);
+    heap_text path(raw_path);
+    if (tty < 0) kst_fatal_error("cannot open tty-output");
+    FILE* stream = fdopen(tty, "w");
+    if (stream == nullptr) {
+        close(tty);
+        kst_fatal_error("cannot open tty-output");
+    }
+    start_curses(stream);
+}
+
+} // namespace
+
+void init_kestro(FILE* input, FILE* output) {
+    setlocale(LC_ALL, "");
+    kestro_state.output = output;
+    apply_defaults();
+
+    kestro_state.use_colors = true;
+    kestro_state.use_shadow = true;
+    if (kst_parse_rc() == -1) kst_fatal_error("init_kestro: kst_parse_rc");
+    apply_defaults(); // the file may have set them to 0
+
+    kestro_state.pipe_input = stdin;
+    if (input != nullptr && input != stdin)
+        take_keys_from(input);
+    else if (!isatty(STDIN_FILENO))
+        take_keys_from_terminal();
+
+    start_drawing(output);
+    kst_drop_alternate_screen(kestro_state.screen_output);
+
+    flushinp();
+    keypad(stdscr, TRUE);
+    cbreak();
+    noecho();
+    if (!kestro_state.no_mouse) mousemask(BUTTON1_PRESSED, nullptr);
+
+    kestro_state.screen_initialised = true;
+    if (kestro_state.use_colors || kestro_state.use_shadow) kst_setup_colors();
+    kst_clear_screen();
+}
+
+// The lone --clear and --print-maxsize forms act on the terminal itself; when standard output
+// is a pipe (size=$(kestro --stdout --print-maxsize)) nothing of curses may end up in it.
+void kst_start_plain_curses() {
+    if (isatty(STDOUT_FILENO)) {
+        start_curses(stdout);
+        return;
+    }
+    char* raw_path = nullptr;
+    int tty = kst_open_terminal(&raw_path, O_WRONLY);
+    heap_text path(raw_path);
+    FILE* stream = tty >= 0 ? fdopen(tty, "w") : nullptr;
+    if (stream == nullptr) {
+        // No terminal to be had: curses still starts (the size report then has the terminal
+        // description's size), but writes nowhere.
+        if (tty >= 0) close(tty);
+        stream = fopen("/dev/null", "w");
+        if (stream == nullptr) kst_fatal_error("cannot open tty-output");
+    }
+    start_curses(stream);
+}
+
+void kst_end_session() {
+    if (!kestro_state.screen_initialised) return;
+    kestro_state.screen_initialised = false; // a second call, or a failure below, does nothing
+    if (kestro_vars.erase_on_exit) {
+        wattrset(stdscr, A_NORMAL);
+        wclear(stdscr);
+        wrefresh(stdscr);
+    }
+    mousemask(0, nullptr);
+    endwin();
+    fflush(stdout);
+}
+
+int kst_open_terminal(char** path, int mode) {
+    const char* name = nullptr;
+    for (int fd : {STDERR_FILENO, STDOUT_FILENO, STDIN_FILENO}) {
+        if (isatty(fd) && (name = ttyname(fd)) != nullptr) break;
+    }
+    *path = kst_strclone(name != nullptr ? name : "/dev/tty");
+    return open(*path, mode);
+}
+
+void kst_setup_colors() {
+    if (!has_colors()) {
+        kestro_state.use_colors = false;
+        kestro_state.use_shadow = false;
+        return;
+    }
+    start_color();
+    use_default_colors();
+    for (kst_color_entry& entry : kst_colors) {
+        // A highlight of -1 (neither ON nor OFF in the file) counts as on.
+        entry.attr = kst_color_pair(entry.fg, entry.bg) | (entry.hilite != 0 ? A_BOLD : 0) |
+                     (entry.ul != 0 ? A_UNDERLINE : 0) | (entry.rv != 0 ? A_REVERSE : 0);
+    }
+}
+
+chtype kst_color_pair(int foreground, int background) {
+    for (int n = 1; n < pair_counter; ++n) {
+        if (made_pairs[n].foreground != foreground || made_pairs[n].background != background)
+            continue;
+        // A screen started after the pair was made (as tests do) does not know it yet.
+        short f = 0;
+        short b = 0;
+        if (pair_content(static_cast<short>(n), &f, &b) != OK || f != foreground || b != background)
+            init_pair(static_cast<short>(n), static_cast<short>(foreground),
+                      static_cast<short>(background));
+        return COLOR_PAIR(n);
+    }
+    if (pair_counter + 1 >= COLOR_PAIRS || pair_counter >= MAX_PAIRS) return 0;
+    init_pair(static_cast<short>(pair_counter), static_cast<short>(foreground),
+              static_cast<short>(background));
+    made_pairs[pair_counter] = {foreground, background};
+    return COLOR_PAIR(pair_counter++);
+}
+
+void kst_fill_area(WINDOW* win, int rows, int cols, chtype attr) {
+    wattrset(win, static_cast<int>(attr));
+    for (int y = 0; y < rows; ++y) {
+        wmove(win, y, 0);
+        for (int x = 0; x < cols; ++x)
+            waddch(win, ' ');
+    }
+    touchwin(win);
+}
+
+void kst_clear_screen() {
+    kst_fill_area(stdscr, getmaxy(stdscr), getmaxx(stdscr), kst_attr(screen_color));
+}
+
+chtype kst_line_char(chtype ch) {
+    if (!kestro_vars.ascii_lines && !kestro_vars.no_lines) return ch;
+    // The line-drawing values are only known once curses has read the terminal description.
+    struct line_row {
+        chtype line;
+        chtype ascii;
+    };
+    const line_row rows[] = {
+        {ACS_ULCORNER, '+'}, {ACS_URCORNER, '+'}, {ACS_LLCORNER, '+'}, {ACS_LRCORNER, '+'},
+        {ACS_LTEE, '+'},     {ACS_RTEE, '+'},     {ACS_HLINE, '-'},    {ACS_VLINE, '|'},
+        {ACS_UARROW, '^'},   {ACS_DARROW, 'v'},
+    };
+    constexpr chtype GLYPH = A_CHARTEXT | A_ALTCHARSET;
+    for (const line_row& row : rows) {
+        if (row.line != 0 && (row.line & GLYPH) == (ch & GLYPH)) {
+            chtype attributes = ch & ~GLYPH;
+            return attributes | (kestro_vars.ascii_lines ? row.ascii : ' ');
+        }
+    }
+    return ch;
+}
+
+int kst_screen_lines() {
+    return LINES > 0 ? LINES : kestro_state.screen_height;
+}
+
+int kst_screen_cols() {
+    return COLS > 0 ? COLS : kestro_state.screen_width;
+}
+
+// The keep-tite step needs the loaded terminal description. <term.h> defines short macros
+// (lines, columns, bell, ...) for every capability, so it comes last, where nothing can clash.
+#include <term.h>
+
+namespace {
+
+// A capability a terminal description cancels reads as (char*)-1 rather than as null.
+bool capability_present(const char* text) {
+    return text != nullptr && text != reinterpret_cast<const char*>(-1); // NOLINT
+}
+
+bool private_mode_string(const char* text) {
+    return capability_present(text) && strstr(text, "\033[?") != nullptr;
+}
+
+// Straight to the descriptor, past curses' buffer, so the order against curses' output is fixed.
+void write_bytes(int fd, const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        while (write(fd, p, 1) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+} // namespace
+
+void kst_drop_alternate_screen(FILE* stream) {
+    if (kestro_vars.keep_tite || stream == nullptr || cur_term == nullptr) return;
+    int fd = fileno(stream);
+    if (fd < 0 || (fd == fileno(stdout) && !isatty(fd))) return;
+    if (!capability_present(key_mouse) || !private_mode_string(enter_ca_mode) ||
+        !private_mode_string(exit_ca_mode))
+        return;
+    refresh();
+    write_bytes(fd, exit_ca_mode);
+    if (capability_present(clear_screen)) write_bytes(fd, clear_screen);
+    // Without the strings, ending curses leaves the last box on the normal screen.
+    enter_ca_mode = nullptr;
+    exit_ca_mode = nullptr;
+}
