@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <curses.h>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -306,16 +307,26 @@ TEST(CommonOptionsTraceFile, OpensTheNamedFile) {
 
 class CommonOptionsReport : public testing::Test {
   protected:
+    // Curses keeps its line and column counts after a screen ends, and other tests in this
+    // binary start screens; the reports must see a program in which curses never ran.
     void SetUp() override {
         reset_records();
         kestro_state.output = tmpfile();
+        saved_lines = LINES;
+        saved_cols = COLS;
+        LINES = 0;
+        COLS = 0;
     }
     void TearDown() override {
         fclose(kestro_state.output);
         if (kestro_state.input != nullptr) fclose(kestro_state.input);
         reset_records();
+        LINES = saved_lines;
+        COLS = saved_cols;
     }
     std::string written() { return read_all(kestro_state.output); }
+    int saved_lines = 0;
+    int saved_cols = 0;
 };
 
 TEST_F(CommonOptionsReport, VersionOnlyWhenReportsAreEnabled) {

@@ -447,6 +447,11 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
         } else if (title_width > req_width) {
             measure(lines - s - row_margin, title_width);
             w = title_width;
+        } else if (req_height == 0) {
+            // Taken literally, a given width with an automatic height leaves no room for the
+            // text at all; measure it within the width the box will draw it in.
+            measure(lines - s - row_margin, req_width - 2);
+            w = req_width;
         } else {
             h = req_height;
             w = req_width;

@@ -299,6 +299,8 @@ TEST_F(LayoutTest, AutoSizeCases) {
         {"minimum width", nullptr, "hello world", 0, 0, 0, 30, {3, 34}, {1, 13}},
         {"title wider than text", "A much longer title", "hi", 0, 0, 0, 0, {3, 23}, {1, 19}},
         {"given size kept", nullptr, "hi", 10, 40, 0, 0, {10, 40}, {10, 40}},
+        {"height from the text for a given width", nullptr, "one two three four", 0, 11, 2, 0,
+         {7, 11}, {3, 11}},
         {"given width below title", "A much longer title", "hi", 10, 10, 0, 0, {10, 10}, {1, 19}},
         {"no prompt is the largest box", nullptr, nullptr, 0, 0, 0, 0, {23, 78}, {1, 2}},
         {"no prompt keeps a given size", nullptr, nullptr, 5, 20, 0, 0, {5, 20}, {1, 2}},
