@@ -145,18 +145,75 @@ extern kst_color_entry kst_colors[KST_COLOR_COUNT];
 int kst_parse_rc();
 void kst_create_rc(const char* path);
 
-// --- input.cpp: the input loop (only the terminal-size query exists so far) ---
+// --- input.cpp: the input loop, background callbacks, the last key and the help file ---
+// One polled input source. Owners (gauges, tail boxes) put it first in a record of their own,
+// allocate the whole record with kst_alloc_callback and hand it over; only kst_detach_callback
+// frees it, after on_free has released what the owner's part holds (the memory is released with
+// free(), so members with destructors must be destroyed by on_free).
+struct input_callback {
+    input_callback* next;
+    FILE* input;             // polled for readability; may be nullptr
+    WINDOW* window;
+    bool keep_in_background; // keep servicing it in a background process at the end
+    bool bg_task;            // runs behind other widgets (read by the owners' drawing)
+    // Keys typed while it has the focus, and -1 in the background process; false: finished.
+    bool (*on_key)(input_callback* cb, int key, int fkey, int* result);
+    bool keep_window;              // leave the window in place when the record goes
+    input_callback** owner_slot;   // cleared when the record goes; may be nullptr
+    void (*on_free)(input_callback* cb);
+    bool (*on_input)(input_callback* cb); // input is readable; true: it changed the screen
+    bool input_ready;
+};
+// A zero-filled record of the given size (the owner's record with input_callback first).
+input_callback* kst_alloc_callback(std::size_t size);
+int kst_getc(WINDOW* win, int* fkey);
+int kst_arm_timeout(WINDOW* win, bool have_inputs);
+void kst_attach_callback(input_callback* cb);
+void kst_attach_callback_owned(input_callback** owner_slot, void (*on_free)(input_callback* cb));
+void kst_detach_callback(input_callback* cb);
+int kst_poll_inputs();
+bool kst_service_callbacks(int key, int fkey, int* result);
+void kst_continue_in_background(int* result);
+void kst_refresh_window(WINDOW* win);
+int kst_last_key();
+void kst_forget_last_key();
+void kst_add_last_key(int mode);
+int kst_show_helpfile(const char* title, const char* path, int height, int width);
 int kst_tty_size(int fd, int* rows, int* cols);
 
-// --- edit.cpp: text measuring (line editing comes later) ---
-// Display column where each character of the text starts; entry strlen(text) is the text's width
-// and the entry after it is -1. The array stays valid until the same text is measured again.
+// --- edit.cpp: text measuring through the string caches, and one-line field editing ---
+// Byte index where each character of the text starts (entries 0 .. strlen(text)).
+const int* kst_char_indices(const char* text);
+// Display column where each character of the text starts; entry strlen(text) is the text's width.
+// Freshly computed, the entry after it is -1; a text shortened in place reuses its longer array,
+// so only entries 0 .. strlen(text) can be relied on. The array stays valid until the same text
+// is measured again with other contents, or its entries are dropped.
 const int* kst_char_columns(const char* text);
 int kst_text_columns(const char* text);
 // Width of one byte other than a tab (a tab's width depends on where it stands).
 int kst_byte_columns(unsigned char ch);
-// Forgets the measurement of a text when purge_text_cache is set.
+// Forgets the measurements of a text when purge_text_cache is set.
 void kst_drop_string_cache(const char* text);
+// Forgets every measurement, whatever purge_text_cache says, so that tests start clean.
+void kst_clear_string_caches();
+// How many measurements the caches hold.
+int kst_string_cache_count();
+// For a field of width columns: the column of the cursor (a byte offset) within the field and the
+// first character shown. Either out pointer may be null.
+void kst_field_offset(const char* text, int cursor, int width, int* cursor_column,
+                      int* first_visible);
+// The largest k such that characters 0 .. k of the text end within limit columns counted from the
+// start of character start.
+int kst_fit_characters(const char* text, int limit, int start);
+// Applies one key to text (with room for kst_input_limit(-1) characters and the terminator) and
+// its cursor. Returns 1 when the key belonged to the field, 0 when the caller must act on it;
+// the key 0 returns redraw.
+int kst_edit_line(char* text, int* cursor, int key, int fkey, bool redraw);
+void kst_draw_field(WINDOW* win, const char* text, int cursor, chtype attr, int row, int x,
+                    int width, bool hidden, bool force);
+// The limit for a text of requested length: requested when it is positive and within max_input
+// (2048 when max_input is not set), else that maximum.
+int kst_input_limit(int requested);
 
 // --- scroll.cpp: scroll arrows, position percentage, scroll bar and the --hline text ---
 void kst_draw_hline_text(WINDOW* win, bool room_for_percent);
