@@ -271,6 +271,8 @@ void kst_fatal_error(const char* fmt, ...) {
         va_end(again);
         va_end(ap);
     }
+    int background_result = KST_ERROR;
+    kst_continue_in_background(&background_result);
     fflush(stderr);
     fflush(stdout);
     kst_exit_with_status(fmt != nullptr && strcmp(fmt, "timeout") == 0 ? KST_TIMEOUT : KST_ERROR);
@@ -372,6 +374,8 @@ int kst_run(int argc, char** argv) {
         }
     }
 
+    // Background boxes go on in a detached process, which comes back here when they are done.
+    kst_continue_in_background(&last_code);
     if (kestro_state.screen_initialised) {
         refresh();
         kst_end_session();
