@@ -11,3 +11,7 @@ echo "The screen size kestro can use:"
 $k --print-maxsize
 echo "A prompt laid out the way a box would show it (7 lines of room, at least 40 columns):"
 $k --print-text-only "kestro puts boxes on a text terminal for shell scripts. This text is wrapped to the shape a box would give it." 7 40
+echo "A message box: press Enter (or Esc) to close it."
+status=0
+$k --title "kestro" --msgbox "Hello from kestro. This box came from one line of a shell script; the key that closes it becomes the exit status the script sees." 0 0 || status=$?
+echo "The message box closed with exit status $status."
