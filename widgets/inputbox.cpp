@@ -3,7 +3,15 @@
 
 #include "widgets/widgets.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli/kestro.h"
 #include "interact/keys.h"
+#include "screen/screen.h"
 
 constexpr key_binding inputbox_bindings[] = {
     KST_HELP_KEYS,
@@ -33,6 +41,237 @@ constexpr key_binding inputbox2_bindings[] = {
 };
 static_assert(kst_bindings_terminated(inputbox2_bindings));
 
-int kestro_inputbox(const char*, const char*, int, int, const char*, int password) {
-    kst_widget_not_built(password != 0 ? "--passwordbox" : "--inputbox");
+namespace {
+
+// Focus values besides the button indices.
+constexpr int FIELD_FOCUS = -1;
+// The mouse code of the field's frame: a click there gives the field the focus.
+constexpr int FIELD_MOUSE_CODE = 105;
+// The entry point's result array holds 2048 characters and the terminator.
+constexpr std::size_t RESULT_ARRAY_SIZE = 2049;
+
+struct free_text {
+    void operator()(char* text) const { free(text); }
+};
+using text_copy = std::unique_ptr<char, free_text>;
+
+// What one run of the box holds on the screen; released on every way out of the run function.
+// The field's bindings are forgotten on their own, since --keep-window leaves the box standing.
+struct inputbox_windows {
+    WINDOW* box = nullptr;
+    WINDOW* field = nullptr;
+    int height = 0;
+    int width = 0;
+    int text_row = 0; // the field's row in the box
+
+    inputbox_windows() = default;
+    inputbox_windows(const inputbox_windows&) = delete;
+    inputbox_windows& operator=(const inputbox_windows&) = delete;
+    ~inputbox_windows() {
+        if (field != nullptr) kst_forget_window(field);
+        if (box != nullptr) kst_delete_window(box);
+        kst_mouse_clear();
+    }
+};
+
+// The text is edited in place in the result buffer, so the buffer must have room for the longest
+// text editing can make: beyond 2048 characters (--max-input) the entry point's array is too small.
+void make_room_for_input() {
+    const std::size_t limit = static_cast<std::size_t>(kst_input_limit(-1));
+    const std::size_t capacity = kestro_vars.result_size > 0
+                                     ? static_cast<std::size_t>(kestro_vars.result_size)
+                                     : RESULT_ARRAY_SIZE;
+    if (capacity > limit) return;
+    const std::size_t length = strlen(kestro_vars.input_result);
+    // Appending grows the buffer past what it must hold; the padding is then cut off again.
+    const std::string padding(limit + 1 - std::min(length, limit), ' ');
+    kst_add_result(padding.c_str());
+    kestro_vars.input_result[length] = '\0';
+}
+
+// An initial text of 20 columns or more widens the box to show it whole, as far as the screen
+// allows.
+int minimum_width(const char* init) {
+    constexpr int MIN_WIDTH = 26;
+    const int init_width = init != nullptr ? kst_text_columns(init) : 0;
+    if (init_width < 20) return MIN_WIDTH;
+    int available = kst_screen_cols();
+    if (kestro_state.use_shadow) available -= 2;
+    if (kestro_vars.begin) available -= kestro_vars.begin_x;
+    return std::min(init_width + 7, available);
+}
+
+void draw_field(const inputbox_windows& w, const char* text, int cursor, bool hidden, bool force) {
+    kst_draw_field(w.field, text, cursor, kst_attr(inputbox_color), 0, 0, w.width - 6, hidden,
+                   force);
+}
+
+// Sizes, creates and draws the box with its field for the requested size; the windows are new.
+void build_box(inputbox_windows& w, const char* title, const char* prompt, int height, int width,
+               const char* init, const char** labels) {
+    // Two rows of the field's frame and one of its text, the separator and the buttons; one
+    // more when only one dimension is automatic.
+    const int extra_lines = (height == 0) != (width == 0) ? 6 : 5;
+    kst_auto_size(title, prompt, &height, &width, extra_lines, minimum_width(init));
+    kst_widen_for_buttons(labels, &width);
+    kst_report_box_size(height, width);
+    kst_check_box_fits(height, width);
+
+    const int left = kst_box_left(width);
+    const int top = kst_box_top(height);
+    w.box = kst_create_window(height, width, top, left);
+    w.height = height;
+    w.width = width;
+    kst_register_window(w.box, "inputbox", inputbox_bindings);
+    kst_bind_button_hotkeys(w.box, "inputbox", labels);
+    kst_mouse_origin(left, top);
+
+    const chtype box_attr = kst_attr(kestro_color);
+    const chtype border_attr = kst_attr(border_color);
+    const chtype border2_attr = kst_attr(border2_color);
+    kst_draw_box2(w.box, 0, 0, height, width, box_attr, border_attr, border2_attr);
+    kst_draw_button_separator(w.box, border_attr, border2_attr, box_attr);
+    kst_draw_box_title(w.box, title);
+    kst_draw_hline_text(w.box, false);
+    wattrset(w.box, box_attr);
+    // The prompt gets the rows above the field, so that a box given too small a height keeps
+    // its field, separator and buttons inside the frame.
+    int prompt_rows = 0;
+    kst_layout_text(w.box, prompt, height - 5, width, &prompt_rows, nullptr);
+
+    const int frame_top = prompt_rows + 1;
+    kst_draw_box(w.box, frame_top, 2, 3, width - 4, border_attr, border2_attr);
+    kst_mouse_mkregion(frame_top, 2, 3, width - 4, FIELD_MOUSE_CODE);
+    w.text_row = frame_top + 1;
+    w.field = kst_create_subwindow(w.box, 1, width - 6, top + w.text_row, left + 3);
+    kst_register_window(w.field, "inputbox2", inputbox2_bindings);
+}
+
+} // namespace
+
+int kestro_inputbox(const char* title, const char* prompt, int height, int width, const char* init,
+                    int password) {
+    text_copy prompt_copy(kst_strclone(prompt != nullptr ? prompt : ""));
+    const char** labels = kst_labels_ok_cancel();
+    kst_trace_printf("# inputbox args:\n");
+    kst_trace_string("title", title);
+    kst_trace_string("message", prompt);
+    kst_trace_number("height", height);
+    kst_trace_number("width", width);
+    kst_trace_string("init", init);
+    kst_trace_number("password", password);
+    kst_tabs_to_blanks(prompt_copy.get());
+
+    // The field's text is the result, so the box counts as a widget with output (chained boxes
+    // get the widget separator between their results).
+    kst_set_result(init);
+    kst_note_output();
+    make_room_for_input();
+    char* text = kestro_vars.input_result;
+    int cursor = static_cast<int>(strlen(text));
+    const bool hidden = password != 0;
+
+    int result = KST_UNKNOWN;
+    {
+        inputbox_windows w;
+        bool rebuild = true;
+        bool first_pass = true;
+        bool just_redrawn = false;
+        int focus = FIELD_FOCUS;
+        while (result == KST_UNKNOWN) {
+            if (rebuild) {
+                focus = kestro_vars.default_button >= 0 ? kst_default_button() : FIELD_FOCUS;
+                build_box(w, title, prompt_copy.get(), height, width, init, labels);
+                if (*text != '\0') draw_field(w, text, cursor, hidden, focus == FIELD_FOCUS);
+                rebuild = false;
+                first_pass = true;
+            }
+            // The field is redrawn before the buttons, whose drawing leaves the cursor where the
+            // focus is: on the focused button, or on the field's own cursor (its start, when
+            // the text is hidden).
+            if (!first_pass && *text != '\0' && !just_redrawn)
+                draw_field(w, text, cursor, hidden, false);
+            just_redrawn = false;
+            wmove(w.box, w.text_row, 3 + getcurx(w.field));
+            kst_draw_buttons(w.box, w.height - 2, 0, labels, focus, false, w.width);
+
+            // The first pass reads nothing: the editor is only asked to draw the field.
+            int key = 0;
+            int fkey = 0;
+            const bool redraw = first_pass;
+            if (!first_pass) {
+                key = kst_getc_mouse(focus == FIELD_FOCUS ? w.field : w.box, &fkey);
+                int code = KST_UNKNOWN;
+                if (kst_result_key(key, fkey, &code)) {
+                    int button = 0;
+                    if (!kst_button_key(code, &button, &key, &fkey)) {
+                        result = code;
+                        break;
+                    }
+                    focus = button;
+                }
+                if (key >= KSTK_MOUSE_BASE) {
+                    code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+                    if (code >= 0) {
+                        result = code;
+                        break;
+                    }
+                }
+            }
+            first_pass = false;
+
+            if (focus == FIELD_FOCUS) {
+                if (kst_edit_line(text, &cursor, key, fkey, redraw) != 0) {
+                    draw_field(w, text, cursor, hidden, true);
+                    just_redrawn = true;
+                    continue;
+                }
+            } else if (fkey == 0) {
+                // On the first pass a button has nothing to act on.
+                if (key <= 0) continue;
+                const int button = kst_match_button_hotkey(key, labels);
+                if (button >= 0) {
+                    result = kst_ok_buttoncode(button);
+                    break;
+                }
+            }
+
+            switch (key) {
+            case KSTK_FIELD_NEXT:
+                focus = kst_button_index_after(focus, FIELD_FOCUS);
+                break;
+            case KSTK_FIELD_PREV:
+                focus = kst_button_index_before(focus, FIELD_FOCUS);
+                break;
+            case KSTK_ENTER:
+            case KSTK_TOGGLE:
+                result =
+                    focus == FIELD_FOCUS || kestro_vars.no_ok ? KST_OK : kst_ok_buttoncode(focus);
+                break;
+            case KSTK_LEAVE:
+                if (focus != FIELD_FOCUS) result = kst_ok_buttoncode(focus);
+                break;
+            case KSTK_MOUSE(FIELD_MOUSE_CODE):
+                focus = FIELD_FOCUS;
+                break;
+            case KEY_RESIZE:
+                kst_catch_resize(w.box);
+                kst_forget_window(w.field);
+                kst_prepare_redraw(w.box);
+                w.box = nullptr;
+                w.field = nullptr;
+                rebuild = true;
+                break;
+            default:
+                beep();
+                break;
+            }
+        }
+
+        if (kestro_vars.last_key) {
+            if (kst_result_started()) kst_add_item_separator();
+            kst_add_last_key(-1);
+        }
+    }
+    return result;
 }
