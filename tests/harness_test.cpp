@@ -46,6 +46,17 @@ TEST(HarnessTest, TextLandsOnItsRows) {
     EXPECT_EQ(t.width(), 80);
 }
 
+// curses draws long runs with the repeat sequence; up to the last column they must stay on
+// their row, as on a real xterm.
+TEST(HarnessTest, RepeatedCharactersStayOnTheirRow) {
+    Terminal t;
+    run_sh(t, "printf 'ab\\033[3b\\n|\\033[78b+\\nnext'");
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.row(0), "abbbb");
+    EXPECT_EQ(t.row(1), "|" + std::string(78, '|') + "+");
+    EXPECT_EQ(t.row(2), "next");
+}
+
 TEST(HarnessTest, LineDrawingShowsAsAscii) {
     Terminal t;
     run_sh(t, "printf '\\033(0lqwqk\\nx x x\\ntqnqu\\nmqvqj\\033(B'");

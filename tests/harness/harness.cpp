@@ -2,6 +2,7 @@
 #include "harness/harness.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -294,6 +295,10 @@ void Terminal::on_vterm_output(const char* s, size_t len, void* self) {
 
 // libvterm acts only on the first mode of "ESC [ ? m1 ; m2 h" (or l), and curses switches the
 // mouse with exactly such a pair (1006;1000), so those sequences reach it one mode at a time.
+// Two repairs of libvterm 0.1.4 happen here, before it sees the bytes: it applies only the first
+// mode of a combined private-mode sequence (curses switches the mouse on with ESC[?1006;1000h),
+// and its repeat sequence (ESC[<n>b, curses' "rep") wraps one column early at the right margin,
+// so repeats are expanded into the characters they stand for.
 void Terminal::feed(const char* data, size_t len) {
     std::string clean;
     for (size_t i = 0; i < len; ++i) {
@@ -305,20 +310,25 @@ void Terminal::feed(const char* data, size_t len) {
         }
         if (mode_seq_.empty()) {
             clean += b;
+            if (static_cast<unsigned char>(b) >= 0x20 && b != 0x7f) last_graphic_ = b;
             continue;
         }
         mode_seq_ += b;
         size_t n = mode_seq_.size();
+        bool is_private = n > 2 && mode_seq_[2] == '?';
         if ((n == 2 && b == '[') || (n == 3 && b == '?') ||
-            (n > 3 && n < 64 && (std::isdigit(static_cast<unsigned char>(b)) || b == ';')))
+            (n > 2 && n < 64 && (std::isdigit(static_cast<unsigned char>(b)) || b == ';')))
             continue;
-        if (n > 3 && (b == 'h' || b == 'l')) {
+        if (is_private && n > 3 && (b == 'h' || b == 'l')) {
             std::string_view modes(mode_seq_.data() + 3, n - 4);
             for (size_t at = 0; at <= modes.size();) {
                 size_t end = std::min(modes.find(';', at), modes.size());
                 if (end > at) clean += "\x1b[?" + std::string(modes.substr(at, end - at)) + b;
                 at = end + 1;
             }
+        } else if (!is_private && n > 2 && mode_seq_[1] == '[' && b == 'b' && last_graphic_ != 0) {
+            int count = n > 3 ? std::atoi(mode_seq_.c_str() + 2) : 1;
+            clean.append(static_cast<size_t>(std::clamp(count, 1, 4096)), last_graphic_);
         } else {
             clean += mode_seq_;
         }

@@ -208,6 +208,7 @@ class Terminal {
     bool close_stdin_pending_ = false;
     bool syncing_ = false, output_complete_ = false;
     std::string sync_tail_, mode_seq_;
+    char last_graphic_ = 0; // the character a repeat sequence repeats
     std::string out_, err_;
     bool cursor_visible_ = true, alt_screen_ = false;
     int mouse_mode_ = 0, bells_ = 0;
