@@ -159,6 +159,16 @@ struct binding_node {
     const key_binding* bindings = nullptr;
     std::string own_name;
     key_binding own_rows[2] = {{0, 0, 0}, KST_END_KEYS};
+
+    binding_node() = default;
+    binding_node(const binding_node&) = delete;
+    binding_node& operator=(const binding_node&) = delete;
+    // The rest of the chain goes one entry at a time: a configuration file with many bindkey
+    // lines must not overflow the stack when the list is destroyed at exit.
+    ~binding_node() {
+        while (next != nullptr)
+            next = std::move(next->next);
+    }
 };
 
 std::unique_ptr<binding_node> binding_list;
@@ -393,12 +403,6 @@ bool user_binds(const char* name, int key, bool plain_only) {
     return false;
 }
 
-int first_capital(const char* label) {
-    for (const char* p = label; *p != '\0'; ++p)
-        if (isupper(static_cast<unsigned char>(*p))) return static_cast<unsigned char>(*p);
-    return -1;
-}
-
 // True when a window entry of this window and name binds the character as a plain key.
 bool window_binds_plain(WINDOW* win, const char* name, int key) {
     for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
@@ -441,9 +445,7 @@ void kst_reset_erase_kill() {
 }
 
 void kst_clear_bindings() {
-    // Unlinked one by one, so that a long list does not recurse through its destructors.
-    while (binding_list != nullptr)
-        binding_list = std::move(binding_list->next);
+    binding_list.reset();
 }
 
 void kst_register_window(WINDOW* win, const char* name, const key_binding* table) {
@@ -478,7 +480,7 @@ void kst_bind_button_hotkeys(WINDOW* win, const char* name, const char** labels)
     if (win == nullptr || labels == nullptr) return;
     if (name == nullptr) name = "";
     for (int j = 0; labels[j] != nullptr; ++j) {
-        int hotkey = first_capital(labels[j]);
+        int hotkey = kst_first_capital(labels[j]);
         if (hotkey < 0) continue;
         if (!window_binds_plain(win, name, hotkey) || user_binds(name, hotkey, true)) continue;
         auto node = one_row_node({0, hotkey, hotkey});

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "cli/kestro.h"
@@ -755,6 +756,26 @@ TEST(BindingsKeyNames, TablesHoldTheWholeVocabulary) {
     EXPECT_EQ(curses_key_names[6].code, 258);
     EXPECT_STREQ(curses_key_names[91].name, "UNDO");
     EXPECT_EQ(curses_key_names[91].code, 408);
+}
+
+// The list lives until the program exits: destroying a very long one (a configuration file with
+// many bindkey lines) must not recurse once per entry and overflow the stack.
+[[noreturn]] void exit_with_long_binding_list() {
+    // A small stack, so that the outcome does not depend on the machine's limit.
+    rlimit limit{};
+    getrlimit(RLIMIT_STACK, &limit);
+    limit.rlim_cur = 96 * 1024;
+    setrlimit(RLIMIT_STACK, &limit);
+    static const key_binding table[] = {KST_CHAR_KEY('x', KSTK_OK), KST_END_KEYS};
+    static char windows[4000];
+    kst_clear_bindings();
+    for (char& w : windows)
+        kst_register_window(reinterpret_cast<WINDOW*>(&w), "t", table);
+    exit(0);
+}
+
+TEST(BindingsDeathTest, LongListIsDestroyedAtExit) {
+    EXPECT_EXIT(exit_with_long_binding_list(), testing::ExitedWithCode(0), "");
 }
 
 TEST(BindingsWidgetsNotBuilt, EndTheRunWithTheErrorStatus) {

@@ -274,7 +274,8 @@ enum class line_status { ok, too_long, end };
 
 // Reads one line, newline included when there is one, into a buffer of RC_LINE_SIZE bytes.
 // Counting bytes (rather than measuring the text) keeps a NUL inside a line from hiding its
-// length, so an over-long line is always caught at the line where it starts.
+// length, so an over-long line is always caught at the line where it starts. A line that fills
+// the buffer without a newline is too long, even when the file ends right there.
 line_status read_line(FILE* fp, char* buffer) {
     size_t count = 0;
     int c = EOF;
@@ -284,14 +285,7 @@ line_status read_line(FILE* fp, char* buffer) {
     }
     buffer[count] = '\0';
     if (count == 0) return line_status::end;
-    if (buffer[count - 1] != '\n' && count == RC_LINE_SIZE - 1) {
-        // A full buffer at the very end of the file is a complete last line without a newline.
-        int next = getc(fp);
-        if (next != EOF) {
-            ungetc(next, fp);
-            return line_status::too_long;
-        }
-    }
+    if (buffer[count - 1] != '\n' && count == RC_LINE_SIZE - 1) return line_status::too_long;
     return line_status::ok;
 }
 
@@ -362,9 +356,10 @@ int kst_parse_rc() {
     for (int line_number = 1;; ++line_number) {
         line_status status = read_line(fp.get(), buffer);
         if (status == line_status::end) return 0;
+        // Traced as read: a last line without a newline runs into the next trace line.
+        kst_trace_printf("#\t%s", buffer);
         size_t length = strlen(buffer);
         bool has_newline = length > 0 && buffer[length - 1] == '\n';
-        kst_trace_printf("#\t%s%s", buffer, has_newline ? "" : "\n");
 
         const char* error = nullptr;
         if (status == line_status::too_long) {

@@ -144,7 +144,8 @@ const ErrorCase error_cases[] = {
     {"# c\n\n" + long_word(5000) + "\n", 3, "line too long"},
     {"#" + long_word(2046) + "\naspect = 3\n", 1, "line too long"}, // 2047 characters and "\n"
     {"#" + long_word(2045) + "\nfoo = 1\n", 2, "unknown variable"}, // 2047 bytes with newline fit
-    {"aspect = 3\n#" + long_word(2046), 0, nullptr},                // a full last line, no newline
+    {"aspect = 3\n#" + long_word(2046), 2, "line too long"},        // fills the buffer, no newline
+    {"aspect = 3\n#" + long_word(2045), 0, nullptr},                // 2046 characters, no newline
     {"\0"s + long_word(5000) + "\n", 1, "line too long"},
     {"aspect = 3\0 junk\nuse_colors = maybe\n"s, 2, "expected boolean value"},
     {"\x01\x02\xff\xfe = 1\n", 1, "unknown variable"},
@@ -313,6 +314,35 @@ TEST_F(RcFile, FallsBackToHome) {
     }
 }
 
+// HOME counts only while shorter than 2035 characters (padded here with slashes, which name the
+// same folder and need no second one before the file name); an empty HOME is the current folder.
+TEST_F(RcFile, HomeLengthLimitAndEmptyHome) {
+    if (access("/etc/kestrorc", F_OK) == 0) GTEST_SKIP() << "this machine has /etc/kestrorc";
+    write_file(".kestrorc", "bogus = 1\n");
+    std::string longest = dir_ + std::string(2034 - dir_.size(), '/');
+    std::string too_long = longest + "/";
+    struct HomeCase {
+        std::string home;
+        std::string errors;
+    };
+    const HomeCase cases[] = {
+        {longest, longest + ".kestrorc:1: unknown variable\n"},
+        {too_long, ""},
+        {"", ".kestrorc:1: unknown variable\n"},
+    };
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    for (const auto& c : cases) {
+        setenv("HOME", c.home.c_str(), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kst_parse_rc(), c.errors.empty() ? 0 : -1) << c.home.size();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << c.home.size();
+    }
+    EXPECT_EQ(chdir(cwd), 0);
+    free(cwd);
+}
+
 TEST_F(RcFile, KestrorcStartsAtItsFirstNonBlank) {
     std::string full = write_file("rc", "aspect = 7\n");
     setenv("KESTRORC", ("  " + full).c_str(), 1);
@@ -333,7 +363,8 @@ TEST_F(RcFile, TracesTheFileAndTheError) {
     for (int c; (c = getc(trace)) != EOF;)
         traced += static_cast<char>(c);
     fclose(trace);
-    EXPECT_EQ(traced, "# opened rc file \"" + full + "\"\n#\taspect = 3\n#\tfoo = 1\n" + full +
+    // The last line has no newline of its own, so the error follows it on the same line.
+    EXPECT_EQ(traced, "# opened rc file \"" + full + "\"\n#\taspect = 3\n#\tfoo = 1" + full +
                           ":2: unknown variable\n");
 }
 
