@@ -4,6 +4,8 @@
 #include "cli/kestro.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,8 +20,7 @@ namespace {
 constexpr int EXTRA_FILE_EXPANSIONS = 20;
 constexpr size_t FILE_BLOCK = 8192;
 
-// The only characters a KESTROOPTS option may hold; anything else is most likely a typo that
-// would otherwise silently stop the option pass.
+// The only characters an option word may hold.
 const char option_charset[] = "0123456789-abcdefghijklmnopqrstuvwxyz";
 
 // KESTROOPTS, split once and kept for the whole run: settings records point into it.
@@ -41,6 +42,16 @@ bool is_separator(char c) {
 
 bool looks_like_option(const char* token) {
     return token[0] == '-' && token[1] == '-' && isalpha(static_cast<unsigned char>(token[2]));
+}
+
+// Whether a word of KESTROOPTS or of the command line is recorded as an option. A word holding
+// characters that option names never use ends the run here rather than silently stopping an
+// option pass later; text that merely starts like an option is protected with "--".
+bool is_spelled_option(const char* token) {
+    if (!looks_like_option(token)) return false;
+    if (strspn(token, option_charset) != strlen(token))
+        kst_fatal_error("Invalid option \"%s\"", token);
+    return true;
 }
 
 // One pass of the tokenizer. With tokens == nullptr it only counts; otherwise it rewrites the
@@ -129,8 +140,12 @@ std::vector<char> read_argument_file(const char* name) {
     FILE* raw = nullptr;
     if (name[0] == '&') {
         // Without a digit there is no descriptor; do not fall back to 0 and close standard input.
-        if (isdigit(static_cast<unsigned char>(name[1])))
-            raw = fdopen(static_cast<int>(strtol(name + 1, nullptr, 10)), "r");
+        // A number past the descriptor range must not wrap round to some open descriptor.
+        if (isdigit(static_cast<unsigned char>(name[1]))) {
+            errno = 0;
+            long fd = strtol(name + 1, nullptr, 10);
+            if (errno == 0 && fd <= INT_MAX) raw = fdopen(static_cast<int>(fd), "r");
+        }
     } else {
         raw = fopen(name, "r");
     }
@@ -283,10 +298,7 @@ void unescape_argv(int* argcp, char*** argvp) {
 
     for (int k = 0; k < env_count && strcmp(env_tokens[k], "--") != 0; ++k) {
         char* token = env_tokens[k];
-        if (!looks_like_option(token)) continue;
-        if (strspn(token, option_charset) != strlen(token))
-            kst_fatal_error("Invalid option \"%s\"", token);
-        record_option(token);
+        if (is_spelled_option(token)) record_option(token);
     }
 
     const int limit = *argcp + EXTRA_FILE_EXPANSIONS;
@@ -305,7 +317,7 @@ void unescape_argv(int* argcp, char*** argvp) {
             if (++expansions > limit) kst_fatal_error("Too many --file options");
             expand_file(argcp, argvp, j); // its tokens are examined next, from j
         } else {
-            if (looks_like_option(entry)) {
+            if (is_spelled_option(entry)) {
                 record_option(entry);
                 kst_trace_printf("#\toption argv[%d]=%s\n", j, entry);
             }

@@ -226,21 +226,32 @@ TEST(ArgvUnescape, TracesOptionsAndFiles) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "in:\n" << log;
 }
 
-TEST(ArgvUnescapeDeathTest, FileFailures) {
+TEST(ArgvUnescapeDeathTest, Failures) {
     TempFile self("");
     {
         std::ofstream out(self.path);
         out << "x --file " << self.path << "\n";
     }
+    TempFile capital("--Title x");
+    // A descriptor number past the int range must not wrap round to an open descriptor.
+    TempFile readable("--title x");
+    int fd = open(readable.path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string wrapped = "&" + std::to_string(4294967296LL + fd);
     const struct {
         Words words;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"prog", "--file"}, "\nNo value given for --file\n"},
         {{"prog", "--file", "/nonexistent/kestro"}, "\nCannot open --file /nonexistent/kestro\n"},
         {{"prog", "--file", "&"}, "\nCannot open --file &\n"},
+        {{"prog", "--file", wrapped}, "\nCannot open --file " + wrapped + "\n"},
         {{"prog", "--file", "/"}, "\nerror on filehandle in unescape_argv\n"},
         {{"prog", "--file", self.path}, "\nToo many --file options\n"},
+        // Command-line words are held to the same spelling as KESTROOPTS ones.
+        {{"prog", "--msgbox", "--Hello", "0", "0"}, "\nInvalid option \"--Hello\"\n"},
+        {{"prog", "--title_x"}, "\nInvalid option \"--title_x\"\n"},
+        {{"prog", "--file", capital.path}, "\nInvalid option \"--Title\"\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -251,6 +262,14 @@ TEST(ArgvUnescapeDeathTest, FileFailures) {
             testing::ExitedWithCode(255), c.message)
             << c.words.back();
     }
+    close(fd);
+}
+
+TEST(ArgvUnescape, MarkerLetsAnyWordThrough) {
+    Args args({"prog", "--msgbox", "--", "--Hello World", "0", "0"});
+    unescape_argv(&args.argc, &args.argv);
+    EXPECT_EQ(args.words(), Words({"prog", "--msgbox", "--Hello World", "0", "0"}));
+    EXPECT_EQ(option_texts(), Words({"--msgbox"}));
 }
 
 // KESTROOPTS is read on the first init_result of a process only, so each case runs in a

@@ -191,6 +191,7 @@ int kst_run(int argc, char** argv);
 [[noreturn]] void kst_usage_error(const char* message);
 bool kst_getenv_number(const char* name, int* value);
 const char* kst_result_name(int code);
+int kst_sleep_milliseconds(int seconds); // --sleep's pause, saturating instead of overflowing
 char* kst_strclone(const char* text); // heap copy; free() it
 extern const char* kst_program_name;  // argv[0]
 extern bool no_widget_needed;         // a report ended the command line: no widget is required

@@ -4,6 +4,7 @@
 #include "cli/kestro.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,12 @@ char* kst_strclone(const char* text) {
     return copy;
 }
 
+int kst_sleep_milliseconds(int seconds) {
+    // A long --sleep must stay long: the product would overflow an int.
+    if (seconds <= 0) return 0;
+    return seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000;
+}
+
 bool kst_getenv_number(const char* name, int* value) {
     const char* text = getenv(name);
     if (text == nullptr || *text == '\0') return false;
@@ -352,7 +359,7 @@ int kst_run(int argc, char** argv) {
         if (last_code == KST_ESC) break;
 
         if (kestro_vars.beep_after) beep();
-        if (kestro_vars.sleep_seconds > 0) napms(kestro_vars.sleep_seconds * 1000);
+        if (kestro_vars.sleep_seconds > 0) napms(kst_sleep_milliseconds(kestro_vars.sleep_seconds));
 
         bool clear_screen = kestro_vars.clear_screen;
         if (offset >= argc) {

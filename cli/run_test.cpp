@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,14 @@ TEST(GetenvNumber, AcceptsWholeIntegersOnly) {
     unsetenv("KESTRO_TEST_NUMBER");
     int number = 0;
     EXPECT_FALSE(kst_getenv_number("KESTRO_TEST_NUMBER", &number));
+}
+
+TEST(SleepAfterWidget, LongPausesSaturate) {
+    const std::pair<int, int> cases[] = {
+        {0, 0}, {-4, 0}, {1, 1000}, {2147483, 2147483000}, {2147484, INT_MAX}, {INT_MAX, INT_MAX},
+    };
+    for (const auto& [seconds, milliseconds] : cases)
+        EXPECT_EQ(kst_sleep_milliseconds(seconds), milliseconds) << seconds;
 }
 
 TEST(ResultName, NamesKnownCodes) {

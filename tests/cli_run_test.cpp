@@ -79,6 +79,10 @@ const RunCase run_cases[] = {
     {"KESTROOPTS of blanks is ignored", {"--title", "x"}, {{"KESTROOPTS", "   "}}, 0, ""},
     {"an unbuilt widget never reports success", {"--calendar", "When?", "0", "0"}, {}, 255,
      fatal("The --calendar widget is not available in this version of kestro.")},
+    {"the early scan goes by text, also after --", {"--msgbox", "--", "--stdout", "0", "0"}, {},
+     255, usage("Expected at least 3 tokens for --msgbox, have 2")},
+    {"an option spelled with capitals", {"--msgbox", "--Hello", "0", "0"}, {}, 255,
+     fatal("Invalid option \"--Hello\"")},
     {"a missing argument file", {"--file", "/nonexistent/args"}, {}, 255,
      fatal("Cannot open --file /nonexistent/args")},
     {"--file as the last word", {"--title", "x", "--file"}, {}, 255,
@@ -223,6 +227,41 @@ TEST(EntryPoint, RepeatedTraceOptionIsNoted) {
     EXPECT_NE(trace.find("## closed at "), std::string::npos) << trace;
     struct stat info;
     EXPECT_NE(stat(second.c_str(), &info), 0);
+}
+
+// A leading --trace is opened before anything else is looked at, so the whole run is in it, in
+// the order it happened.
+TEST(EntryPoint, LeadingTraceRecordsTheRunInOrder) {
+    Terminal t;
+    std::string path = t.home() + "/t";
+    t.run_kestro({"--trace", path, "--title", "x"});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    std::vector<std::string> lines;
+    std::istringstream trace(read_file(path));
+    for (std::string line; std::getline(trace, line);)
+        lines.push_back(line);
+    // The time stamps vary; the labels in front of them do not.
+    for (const char* label : {"## opened at ", "## closed at "})
+        for (std::string& line : lines)
+            if (line.rfind(label, 0) == 0) line = label;
+    const std::vector<std::string> expected = {
+        "## opened at ",
+        "## kestro 0.1-20261222",
+        "## quor: confmode",
+        "# Parameters:",
+        "#\targv[0] = " + std::string(harness::kestro_binary()),
+        "#\targv[1] = --trace",
+        "#\targv[2] = " + path,
+        "#\targv[3] = --title",
+        "#\targv[4] = x",
+        "# discarding 2 parameters starting with argv[1] (--trace)",
+        "# init_result",
+        "# process_common_options, offset 1:3",
+        "#\targv[1] = --title",
+        "#\t.. set kestro_vars.title = x",
+        "## closed at ",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(EntryPoint, ErrorsAreTraced) {
