@@ -431,7 +431,7 @@ void kst_continue_in_background(int* result) {
         napms(BACKGROUND_NAP_MS);
     }
     // After a fatal error the boxes' drawing resumed curses, which nothing else would end now.
-    if (!session_running && stdscr != nullptr && !isendwin()) endwin();
+    if (!session_running) kst_end_resumed_curses();
 }
 
 void kst_refresh_window(WINDOW* win) {

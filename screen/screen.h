@@ -8,6 +8,9 @@
 // --- session.cpp: starting and ending curses on the right terminal ---
 void init_kestro(FILE* input, FILE* output);
 void kst_end_session();
+// Drawing after the session has ended (a background box after a fatal error) brings curses back
+// by itself; this ends it again.
+void kst_end_resumed_curses();
 int kst_open_terminal(char** path, int mode); // mode: O_RDONLY or O_WRONLY; descriptor or < 0
 void kst_setup_colors();
 chtype kst_color_pair(int foreground, int background);

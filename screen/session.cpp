@@ -178,6 +178,10 @@ void kst_end_session() {
     fflush(stdout);
 }
 
+void kst_end_resumed_curses() {
+    if (!kestro_state.screen_initialised && stdscr != nullptr && !isendwin()) endwin();
+}
+
 int kst_open_terminal(char** path, int mode) {
     const char* name = nullptr;
     for (int fd : {STDERR_FILENO, STDOUT_FILENO, STDIN_FILENO}) {
