@@ -6,70 +6,17 @@
 #include <curses.h>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <set>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
+#include "screen/memory_screen_test.h"
 #include "screen/screen.h"
 
 namespace {
-
-// A NULL-terminated argument array ("kestro" first) whose options are recorded the way the
-// entry point records them, so counting sees the same option list as a real run.
-class Args {
-  public:
-    Args(std::initializer_list<const char*> words) {
-        add("kestro");
-        for (const char* word : words)
-            add(word);
-        pointers_.push_back(nullptr);
-        argc_ = static_cast<int>(pointers_.size()) - 1;
-        argv_ = pointers_.data();
-        unescape_argv(&argc_, &argv_);
-    }
-    int argc() const { return argc_; }
-    char** argv() const { return argv_; }
-
-  private:
-    void add(const char* word) {
-        words_.push_back(std::make_unique<std::string>(word));
-        pointers_.push_back(words_.back()->data());
-    }
-    std::vector<std::unique_ptr<std::string>> words_;
-    std::vector<char*> pointers_;
-    int argc_ = 0;
-    char** argv_ = nullptr;
-};
-
-void reset_records() {
-    kestro_vars = kestro_vars_t{};
-    kestro_vars.default_button = -1;
-    kestro_state = kestro_state_t{};
-    no_widget_needed = false;
-}
-
-// What a usage error leaves on standard error, as a death-test pattern.
-std::string usage_pattern(const std::string& message) {
-    std::string pattern = "^\n";
-    for (char c : message + ".\nUse --help to list options.\n\n") {
-        if (strchr(".[]()*+?{}|^$\\", c) != nullptr) pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "\n$";
-}
-
-std::string read_all(FILE* f) {
-    fflush(f);
-    rewind(f);
-    std::string text;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        text += static_cast<char>(c);
-    return text;
-}
 
 TEST(OptionLookup, FindsNamesAndNegatedForms) {
     struct Case {
@@ -255,26 +202,26 @@ TEST_F(CommonOptionsTrace, WritesEveryStore) {
                "--yesno"});
     open_trace();
     EXPECT_EQ(apply(args), 10);
-    EXPECT_EQ(read_all(kestro_state.trace_output), "# process_common_options, offset 1:11\n"
-                                                   "#\targv[1] = --no-shadow\n"
-                                                   "#\t.. set kestro_state.no-shadow = FALSE\n"
-                                                   "#\targv[2] = --timeout\n"
-                                                   "#\t.. set kestro_vars.timeout = 7\n"
-                                                   "#\targv[4] = --title\n"
-                                                   "#\t.. set kestro_vars.title = T\n"
-                                                   "#\targv[6] = --icon\n"
-                                                   "#\t.. defer setting icon = i\n"
-                                                   "#\targv[8] = --fb\n"
-                                                   "#\t.. defer setting fb = TRUE\n"
-                                                   "#\targv[9] = --ignore\n"
-                                                   "#\targv[10] = --yesno\n");
+    EXPECT_EQ(stream_text(kestro_state.trace_output), "# process_common_options, offset 1:11\n"
+                                                      "#\targv[1] = --no-shadow\n"
+                                                      "#\t.. set kestro_state.no-shadow = FALSE\n"
+                                                      "#\targv[2] = --timeout\n"
+                                                      "#\t.. set kestro_vars.timeout = 7\n"
+                                                      "#\targv[4] = --title\n"
+                                                      "#\t.. set kestro_vars.title = T\n"
+                                                      "#\targv[6] = --icon\n"
+                                                      "#\t.. defer setting icon = i\n"
+                                                      "#\targv[8] = --fb\n"
+                                                      "#\t.. defer setting fb = TRUE\n"
+                                                      "#\targv[9] = --ignore\n"
+                                                      "#\targv[10] = --yesno\n");
 }
 
 TEST_F(CommonOptionsTrace, RepeatedTraceIsIgnoredAndListsParameters) {
     Args args({"--trace", "/nonexistent-dir/x", "--beep"});
     open_trace();
     EXPECT_EQ(apply(args), 4);
-    std::string text = read_all(kestro_state.trace_output);
+    std::string text = stream_text(kestro_state.trace_output);
     EXPECT_NE(text.find("#\targv[1] = --trace\n"
                         "# ignore extra --trace option\n"
                         "# Parameters:\n"
@@ -297,7 +244,7 @@ TEST(CommonOptionsTraceFile, OpensTheNamedFile) {
     kst_trace_file(nullptr);
     FILE* f = fopen(path, "r");
     ASSERT_NE(f, nullptr);
-    std::string text = read_all(f);
+    std::string text = stream_text(f);
     fclose(f);
     unlink(path);
     EXPECT_NE(text.find("## kestro " KESTRO_VERSION "\n"), std::string::npos) << text;
@@ -307,26 +254,17 @@ TEST(CommonOptionsTraceFile, OpensTheNamedFile) {
 
 class CommonOptionsReport : public testing::Test {
   protected:
-    // Curses keeps its line and column counts after a screen ends, and other tests in this
-    // binary start screens; the reports must see a program in which curses never ran.
     void SetUp() override {
         reset_records();
         kestro_state.output = tmpfile();
-        saved_lines = LINES;
-        saved_cols = COLS;
-        LINES = 0;
-        COLS = 0;
     }
     void TearDown() override {
         fclose(kestro_state.output);
         if (kestro_state.input != nullptr) fclose(kestro_state.input);
         reset_records();
-        LINES = saved_lines;
-        COLS = saved_cols;
     }
-    std::string written() { return read_all(kestro_state.output); }
-    int saved_lines = 0;
-    int saved_cols = 0;
+    std::string written() { return stream_text(kestro_state.output); }
+    no_curses_size no_curses; // the reports must see a program in which curses never ran
 };
 
 TEST_F(CommonOptionsReport, VersionOnlyWhenReportsAreEnabled) {

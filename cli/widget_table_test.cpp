@@ -3,52 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
+
 namespace {
-
-// A NULL-terminated argument array ("kestro" first) whose options are recorded the way the
-// entry point records them, so counting sees the same option list as a real run.
-class Args {
-  public:
-    Args(std::initializer_list<const char*> words) {
-        add("kestro");
-        for (const char* word : words)
-            add(word);
-        pointers_.push_back(nullptr);
-        argc_ = static_cast<int>(pointers_.size()) - 1;
-        argv_ = pointers_.data();
-        unescape_argv(&argc_, &argv_);
-    }
-    char** at(int index) const { return argv_ + index; }
-
-  private:
-    void add(const char* word) {
-        words_.push_back(std::make_unique<std::string>(word));
-        pointers_.push_back(words_.back()->data());
-    }
-    std::vector<std::unique_ptr<std::string>> words_;
-    std::vector<char*> pointers_;
-    int argc_ = 0;
-    char** argv_ = nullptr;
-};
-
-// What a usage error leaves on standard error, as a death-test pattern.
-std::string usage_pattern(const std::string& message) {
-    std::string pattern = "^\n";
-    for (char c : message + ".\nUse --help to list options.\n\n") {
-        if (strchr(".[]()*+?{}|^$\\", c) != nullptr) pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "\n$";
-}
 
 TEST(WidgetTable, EveryListedWidgetOptionHasARow) {
     int count = 0;

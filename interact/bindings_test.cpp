@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 #include "widgets/widgets.h"
 
@@ -17,28 +18,6 @@ namespace {
 char window_storage[4];
 WINDOW* const win_a = reinterpret_cast<WINDOW*>(&window_storage[0]);
 WINDOW* const win_b = reinterpret_cast<WINDOW*>(&window_storage[1]);
-
-// Everything a stream received, for checking written bindings and trace lines.
-class captured_stream {
-  public:
-    captured_stream() { stream_ = open_memstream(&data_, &size_); }
-    ~captured_stream() {
-        if (stream_ != nullptr) fclose(stream_);
-        free(data_);
-    }
-    captured_stream(const captured_stream&) = delete;
-    captured_stream& operator=(const captured_stream&) = delete;
-    FILE* get() const { return stream_; }
-    std::string text() {
-        fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-  private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_ = nullptr;
-};
 
 bool bindkey(const char* line) {
     std::string copy = line; // the reader cuts the text up in place

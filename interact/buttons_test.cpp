@@ -2,39 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
+#include "screen/memory_screen_test.h"
 #include "screen/screen.h"
 
 namespace {
-
-// Everything a stream received, for checking trace lines.
-class captured_stream {
-  public:
-    captured_stream() { stream_ = open_memstream(&data_, &size_); }
-    ~captured_stream() {
-        if (stream_ != nullptr) fclose(stream_);
-        free(data_);
-    }
-    captured_stream(const captured_stream&) = delete;
-    captured_stream& operator=(const captured_stream&) = delete;
-    FILE* get() const { return stream_; }
-    std::string text() {
-        fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-  private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_ = nullptr;
-};
 
 std::vector<std::string> texts(const char** labels) {
     std::vector<std::string> result;
@@ -76,20 +52,10 @@ void apply(const button_options& o) {
 
 class ButtonsTest : public testing::Test {
   protected:
-    void SetUp() override {
-        saved_vars = kestro_vars;
-        saved_state = kestro_state;
-        kestro_vars = kestro_vars_t{};
-        kestro_vars.default_button = -1;
-        kestro_state = kestro_state_t{};
-    }
-    void TearDown() override {
-        kestro_vars = saved_vars;
-        kestro_state = saved_state;
-    }
+    void SetUp() override { reset_records(); }
 
-    kestro_vars_t saved_vars{};
-    kestro_state_t saved_state{};
+  private:
+    saved_settings saved;
 };
 
 // Curses drawing into memory: a screen on /dev/null, whose cells are read back with mvwinch.
@@ -97,7 +63,6 @@ class ButtonsScreenTest : public ButtonsTest {
   protected:
     void SetUp() override {
         ButtonsTest::SetUp();
-        saved_colors.assign(std::begin(kst_colors), std::end(kst_colors));
         // One distinct attribute per button colour, so that each cell tells which one drew it.
         kst_colors[button_active_color].attr = A_REVERSE;
         kst_colors[button_inactive_color].attr = A_BOLD;
@@ -105,14 +70,7 @@ class ButtonsScreenTest : public ButtonsTest {
         kst_colors[button_label_inactive_color].attr = A_DIM;
         kst_colors[button_key_active_color].attr = A_BLINK;
         kst_colors[button_key_inactive_color].attr = A_STANDOUT;
-        out = fopen("/dev/null", "w");
-        in = fopen("/dev/null", "r");
-        // The size comes from the terminal description, not from whatever the caller's
-        // environment says.
-        use_env(FALSE);
-        screen = newterm("xterm", out, in);
-        ASSERT_NE(screen, nullptr);
-        set_term(screen);
+        ASSERT_TRUE(screen.started());
         kst_mouse_clear();
         kst_mouse_code_offset(0);
     }
@@ -121,13 +79,6 @@ class ButtonsScreenTest : public ButtonsTest {
         kst_mouse_origin(0, 0);
         for (WINDOW* win : windows)
             delwin(win);
-        endwin();
-        delscreen(screen);
-        use_env(TRUE);
-        fclose(out);
-        fclose(in);
-        std::copy(saved_colors.begin(), saved_colors.end(), std::begin(kst_colors));
-        ButtonsTest::TearDown();
     }
 
     WINDOW* window(int rows, int cols, int top = 0, int left = 0) {
@@ -163,11 +114,8 @@ class ButtonsScreenTest : public ButtonsTest {
         return text;
     }
 
-    std::vector<kst_color_entry> saved_colors;
+    memory_screen screen;
     std::vector<WINDOW*> windows;
-    FILE* out = nullptr;
-    FILE* in = nullptr;
-    SCREEN* screen = nullptr;
 };
 
 enum class row_kind { ok_cancel, ok_only, exit, yes_no };
@@ -640,14 +588,7 @@ TEST_F(ButtonsScreenTest, RunningOutOfMemoryWhileDrawingEndsTheProgram) {
         // So many labels that their hot-key array cannot fit in what is left.
         std::vector<const char*> labels((8u << 20) + 1, "OK");
         labels.back() = nullptr;
-        long pages = 0;
-        if (FILE* statm = fopen("/proc/self/statm", "r")) {
-            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            fclose(statm);
-        }
-        rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize());
-        rlimit limit{used + (16u << 20), used + (16u << 20)};
-        setrlimit(RLIMIT_AS, &limit);
+        cap_address_space(16u << 20);
         kst_draw_buttons(win, 1, 0, labels.data(), 0, false, 40);
     };
     EXPECT_EXIT(draw_under_limit(), testing::ExitedWithCode(255),

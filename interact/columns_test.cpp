@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 #include "widgets/items.h"
 
@@ -188,18 +187,6 @@ TEST_F(ColumnsTest, GuardWithoutSeparatorLeavesTextsAlone) {
         kestro_vars.column_separator = "|";
     }
     EXPECT_EQ(items[0].text, row);
-}
-
-// Caps the address space a little above what the process already maps, so that the next large
-// allocation fails the way it would on an exhausted machine.
-[[maybe_unused]] void cap_address_space(std::size_t headroom) {
-    unsigned long pages = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1) _exit(3);
-    fclose(statm);
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) + headroom;
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(4);
 }
 
 struct ExhaustionCase {

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
+#include "screen/memory_screen_test.h"
 
 namespace {
 
@@ -18,18 +16,12 @@ namespace {
 class EditTest : public testing::Test {
   protected:
     void SetUp() override {
-        saved_vars = kestro_vars;
-        saved_state = kestro_state;
         kestro_vars.max_input = 0;
         kestro_vars.insecure = false;
         kestro_state.purge_text_cache = false;
         kst_clear_string_caches();
     }
-    void TearDown() override {
-        kst_clear_string_caches();
-        kestro_vars = saved_vars;
-        kestro_state = saved_state;
-    }
+    void TearDown() override { kst_clear_string_caches(); }
 
     // A text with room for the default input limit, as the widgets give the editor.
     static std::vector<char> field(const char* text) {
@@ -39,8 +31,7 @@ class EditTest : public testing::Test {
     }
 
   private:
-    kestro_vars_t saved_vars{};
-    kestro_state_t saved_state{};
+    saved_settings saved;
 };
 
 struct key_press {
@@ -344,14 +335,7 @@ TEST_F(EditTest, RunningOutOfMemoryInTheCacheEndsTheProgram) {
     auto measure_under_limit = [] {
         // The column array of this text needs four times its size.
         std::string text(32u << 20, 'x');
-        long pages = 0;
-        if (FILE* statm = fopen("/proc/self/statm", "r")) {
-            if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            fclose(statm);
-        }
-        rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize());
-        rlimit limit{used + (16u << 20), used + (16u << 20)};
-        setrlimit(RLIMIT_AS, &limit);
+        cap_address_space(16u << 20);
         kst_text_columns(text.c_str());
     };
     EXPECT_EXIT(measure_under_limit(), testing::ExitedWithCode(255),
@@ -364,17 +348,8 @@ class EditFieldTest : public EditTest {
   protected:
     void SetUp() override {
         EditTest::SetUp();
-        saved_color = kst_colors[inputbox_color].attr;
         kst_colors[inputbox_color].attr = A_BOLD;
-        saved_lines = LINES;
-        saved_cols = COLS;
-        out = fopen("/dev/null", "w");
-        in = fopen("/dev/null", "r");
-        screen = newterm("xterm", out, in);
-        ASSERT_NE(screen, nullptr);
-        set_term(screen);
-        resizeterm(24, 80);
-        flushinp();
+        ASSERT_TRUE(screen.started());
         win = newwin(3, 20, 2, 4);
         // Dots show which cells a drawing left alone.
         for (int y = 0; y < 3; ++y)
@@ -383,13 +358,6 @@ class EditFieldTest : public EditTest {
     }
     void TearDown() override {
         if (win != nullptr) delwin(win);
-        endwin();
-        delscreen(screen);
-        LINES = saved_lines;
-        COLS = saved_cols;
-        fclose(out);
-        fclose(in);
-        kst_colors[inputbox_color].attr = saved_color;
         EditTest::TearDown();
     }
 
@@ -407,17 +375,10 @@ class EditFieldTest : public EditTest {
         cursor_x = getcurx(win);
     }
 
+    memory_screen screen;
     WINDOW* win = nullptr;
     int cursor_y = -1;
     int cursor_x = -1;
-
-  private:
-    chtype saved_color = 0;
-    int saved_lines = 0;
-    int saved_cols = 0;
-    FILE* out = nullptr;
-    FILE* in = nullptr;
-    SCREEN* screen = nullptr;
 };
 
 TEST_F(EditFieldTest, DrawsTheTextAndBlanksInTheFieldColour) {

@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
+#include "screen/memory_screen_test.h"
 #include "screen/screen.h"
 
 namespace {
@@ -79,20 +81,12 @@ struct test_pipe {
 class InputTest : public testing::Test {
   protected:
     void SetUp() override {
-        saved_state = kestro_state;
-        saved_vars = kestro_vars;
         kestro_state = kestro_state_t{};
         kestro_vars = kestro_vars_t{};
         kestro_vars.input_result = result;
         result[0] = '\0';
         kestro_state.output = stdout;
-        out = fopen("/dev/null", "w");
-        keyboard_in = fdopen(keyboard.read_fd, "r");
-        screen = newterm("xterm", out, keyboard_in);
-        ASSERT_NE(screen, nullptr);
-        set_term(screen);
-        resizeterm(24, 80);
-        flushinp();
+        ASSERT_TRUE(screen.started());
         win = kst_create_window(10, 40, 2, 2);
         kst_register_window(win, "inputtest", input_test_bindings);
         kst_forget_last_key();
@@ -106,13 +100,7 @@ class InputTest : public testing::Test {
         kst_clear_bindings();
         if (kestro_state.trace_output != nullptr) fclose(kestro_state.trace_output);
         if (kestro_vars.result_size != 0) free(kestro_vars.input_result);
-        endwin();
-        delscreen(screen);
-        fclose(out);
-        fclose(keyboard_in);
         freed_log = nullptr;
-        kestro_vars = saved_vars;
-        kestro_state = saved_state;
     }
 
     // Queues keys so that they are read in the order given.
@@ -137,22 +125,11 @@ class InputTest : public testing::Test {
         return reader;
     }
 
-    std::string trace() {
-        FILE* f = kestro_state.trace_output;
-        fflush(f);
-        rewind(f);
-        std::string text;
-        for (int c; (c = fgetc(f)) != EOF;)
-            text += static_cast<char>(c);
-        return text;
-    }
+    std::string trace() { return stream_text(kestro_state.trace_output); }
 
-    kestro_state_t saved_state{};
-    kestro_vars_t saved_vars{};
+    saved_settings saved;
     test_pipe keyboard;
-    FILE* out = nullptr;
-    FILE* keyboard_in = nullptr;
-    SCREEN* screen = nullptr;
+    memory_screen screen{fdopen(keyboard.read_fd, "r")};
     WINDOW* win = nullptr;
     std::string log;
     char result[2049];

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
+#include "screen/memory_screen_test.h"
 #include "screen/screen.h"
 
 namespace {
@@ -27,15 +29,7 @@ class MouseRegions : public testing::Test {
         kst_mouse_origin(0, 0);
         kst_mouse_clear();
     }
-    std::string traced() {
-        FILE* f = kestro_state.trace_output;
-        fflush(f);
-        rewind(f);
-        std::string text;
-        for (int c; (c = fgetc(f)) != EOF;)
-            text += static_cast<char>(c);
-        return text;
-    }
+    std::string traced() { return stream_text(kestro_state.trace_output); }
 };
 
 TEST_F(MouseRegions, OrdinaryRegionIsPlacedFromTheBaseWithExclusiveEdges) {
@@ -133,20 +127,12 @@ class MouseReader : public MouseRegions {
   protected:
     void SetUp() override {
         MouseRegions::SetUp();
-        out_ = fopen("/dev/null", "w");
-        in_ = fopen("/dev/null", "r");
-        screen_ = newterm("xterm", out_, in_);
-        ASSERT_NE(screen_, nullptr);
-        set_term(screen_);
+        ASSERT_TRUE(screen.started());
         mousemask(BUTTON1_PRESSED, nullptr);
         kst_set_mouse_key_source(queued_key);
     }
     void TearDown() override {
         kst_set_mouse_key_source(nullptr);
-        endwin();
-        delscreen(screen_);
-        fclose(in_);
-        fclose(out_);
         MouseRegions::TearDown();
     }
     static int queued_key(WINDOW* win, int* fkey) {
@@ -163,9 +149,7 @@ class MouseReader : public MouseRegions {
         ASSERT_EQ(ungetmouse(&event), OK);
     }
     static inline int reads = 0;
-    FILE* out_ = nullptr;
-    FILE* in_ = nullptr;
-    SCREEN* screen_ = nullptr;
+    memory_screen screen;
 };
 
 TEST_F(MouseReader, ClickOnAButtonOrAnArrowBecomesItsRegionKey) {

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 
 namespace {
@@ -63,8 +63,6 @@ class saved_env {
 class RcFile : public testing::Test {
   protected:
     void SetUp() override {
-        std::copy(std::begin(kst_colors), std::end(kst_colors), saved_colors_);
-        saved_state_ = kestro_state;
         kestro_state = kestro_state_t{};
         char pattern[] = "/tmp/kestro-rc-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr) << strerror(errno);
@@ -74,8 +72,6 @@ class RcFile : public testing::Test {
     }
 
     void TearDown() override {
-        std::copy(std::begin(saved_colors_), std::end(saved_colors_), kst_colors);
-        kestro_state = saved_state_;
         for (const auto& name : files_)
             unlink(name.c_str());
         rmdir(dir_.c_str());
@@ -122,8 +118,7 @@ class RcFile : public testing::Test {
   private:
     saved_env home_{"HOME"};
     saved_env kestrorc_{"KESTRORC"};
-    kst_color_entry saved_colors_[KST_COLOR_COUNT];
-    kestro_state_t saved_state_;
+    saved_settings saved_;
     std::vector<std::string> files_;
 };
 
@@ -358,10 +353,7 @@ TEST_F(RcFile, TracesTheFileAndTheError) {
     std::string errors;
     EXPECT_EQ(parse(full, &errors), -1);
     kestro_state.trace_output = nullptr;
-    rewind(trace);
-    std::string traced;
-    for (int c; (c = getc(trace)) != EOF;)
-        traced += static_cast<char>(c);
+    std::string traced = stream_text(trace);
     fclose(trace);
     // The last line has no newline of its own, so the error follows it on the same line.
     EXPECT_EQ(traced, "# opened rc file \"" + full + "\"\n#\taspect = 3\n#\tfoo = 1" + full +

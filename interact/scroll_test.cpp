@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
+#include "screen/memory_screen_test.h"
 #include "screen/screen.h"
 
 namespace {
@@ -19,15 +20,7 @@ class ScrollIndicators : public testing::Test {
     static constexpr int TOP = 1, BOTTOM = 10, LEFT = 2, RIGHT = 38;
 
     void SetUp() override {
-        saved_vars_ = kestro_vars;
-        saved_state_ = kestro_state;
-        for (int i = 0; i < KST_COLOR_COUNT; ++i)
-            saved_colors_[i] = kst_colors[i].attr;
-        out_ = fopen("/dev/null", "w");
-        in_ = fopen("/dev/null", "r");
-        screen_ = newterm("xterm", out_, in_);
-        ASSERT_NE(screen_, nullptr);
-        set_term(screen_);
+        ASSERT_TRUE(screen_.started());
         kst_colors[uarrow_color].attr = A_BOLD;
         kst_colors[darrow_color].attr = A_UNDERLINE;
         kst_colors[position_indicator_color].attr = A_DIM;
@@ -45,16 +38,8 @@ class ScrollIndicators : public testing::Test {
     }
     void TearDown() override {
         delwin(win_);
-        endwin();
-        delscreen(screen_);
-        fclose(in_);
-        fclose(out_);
         kst_mouse_clear();
         kst_mouse_origin(0, 0);
-        for (int i = 0; i < KST_COLOR_COUNT; ++i)
-            kst_colors[i].attr = saved_colors_[i];
-        kestro_vars = saved_vars_;
-        kestro_state = saved_state_;
     }
 
     chtype glyph(int row, int column) { return mvwinch(win_, row, column) & GLYPH; }
@@ -85,12 +70,8 @@ class ScrollIndicators : public testing::Test {
     WINDOW* win_ = nullptr;
 
   private:
-    kestro_vars_t saved_vars_{};
-    kestro_state_t saved_state_{};
-    chtype saved_colors_[KST_COLOR_COUNT]{};
-    FILE* out_ = nullptr;
-    FILE* in_ = nullptr;
-    SCREEN* screen_ = nullptr;
+    saved_settings saved_;
+    memory_screen screen_;
 };
 
 TEST_F(ScrollIndicators, FirstPageShowsTheDownArrowAndHalfWay) {

@@ -7,22 +7,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 #include "interact/keys.h"
+#include "screen/memory_screen_test.h"
 
 namespace {
 
 // Pure layout on a 24x80 screen that curses never started: sizes come from the fallbacks.
-// Other tests in this binary may have started curses, so its counts are hidden meanwhile.
 class LayoutTest : public testing::Test {
   protected:
     void SetUp() override {
-        saved_lines = LINES;
-        saved_cols = COLS;
-        LINES = 0;
-        COLS = 0;
-        saved_state = kestro_state;
-        saved_vars = kestro_vars;
         kestro_vars = kestro_vars_t{};
         kestro_state.screen_height = 24;
         kestro_state.screen_width = 80;
@@ -37,21 +32,9 @@ class LayoutTest : public testing::Test {
         fclose(kestro_state.output);
         for (const std::string& path : temp_files)
             unlink(path.c_str());
-        kestro_state = saved_state;
-        kestro_vars = saved_vars;
-        LINES = saved_lines;
-        COLS = saved_cols;
     }
 
-    std::string output() {
-        FILE* f = kestro_state.output;
-        fflush(f);
-        rewind(f);
-        std::string text;
-        for (int c; (c = fgetc(f)) != EOF;)
-            text += static_cast<char>(c);
-        return text;
-    }
+    std::string output() { return stream_text(kestro_state.output); }
 
     std::string file_with(const std::string& contents) {
         char path[] = "/tmp/kestro-layout-XXXXXX";
@@ -64,10 +47,8 @@ class LayoutTest : public testing::Test {
         return path;
     }
 
-    int saved_lines = 0;
-    int saved_cols = 0;
-    kestro_state_t saved_state{};
-    kestro_vars_t saved_vars{};
+    saved_settings saved;
+    no_curses_size no_curses;
     std::vector<std::string> temp_files;
 };
 
@@ -342,11 +323,7 @@ TEST_F(LayoutTest, AutoSizeWritesTheTrace) {
     kestro_state.trace_output = tmpfile();
     auto_size(nullptr, "hi", 10, 40, 2, 0);
     FILE* f = kestro_state.trace_output;
-    fflush(f);
-    rewind(f);
-    std::string text;
-    for (int c; (c = fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
+    std::string text = stream_text(f);
     fclose(f);
     kestro_state.trace_output = nullptr;
     EXPECT_EQ(text, "# kst_auto_size(10,40) limits 2,0\n# ...kst_auto_size(10,40) also 10,40\n");

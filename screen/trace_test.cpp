@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 #include "interact/keys.h"
 
@@ -21,15 +22,7 @@ class TraceTest : public testing::Test {
         kestro_state.trace_output = nullptr;
         kst_trace_key('x', 0); // ends any run of read errors a test left behind
     }
-    std::string written() {
-        FILE* f = kestro_state.trace_output;
-        fflush(f);
-        rewind(f);
-        std::string text;
-        int c;
-        while ((c = fgetc(f)) != EOF) text += static_cast<char>(c);
-        return text;
-    }
+    std::string written() { return stream_text(kestro_state.trace_output); }
 };
 
 TEST_F(TraceTest, NamedValuesSplitAtNewlines) {

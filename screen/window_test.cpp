@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 
+#include "cli/cli_test_support.h"
 #include "cli/kestro.h"
 #include "interact/keys.h"
+#include "screen/memory_screen_test.h"
 
 namespace {
 
@@ -21,18 +21,7 @@ constexpr chtype STYLE = A_ATTRIBUTES & ~A_ALTCHARSET;
 class WindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        saved_state = kestro_state;
-        saved_vars = kestro_vars;
-        std::copy(std::begin(kst_colors), std::end(kst_colors), std::begin(saved_colors));
-        saved_lines = LINES;
-        saved_cols = COLS;
-        out = fopen("/dev/null", "w");
-        in = fopen("/dev/null", "r");
-        screen = newterm("xterm", out, in);
-        ASSERT_NE(screen, nullptr);
-        set_term(screen);
-        resizeterm(24, 80);
-        flushinp(); // the resize queued a resize key
+        ASSERT_TRUE(screen.started());
         kestro_state.window_list = nullptr;
         kestro_state.subwindow_list = nullptr;
         kestro_state.callback_list = nullptr;
@@ -50,27 +39,9 @@ class WindowTest : public testing::Test {
             kst_delete_window(kestro_state.window_list->window);
         EXPECT_EQ(kestro_state.subwindow_list, nullptr) << "a sub-window outlived its box";
         if (kestro_state.trace_output != nullptr) fclose(kestro_state.trace_output);
-        endwin();
-        delscreen(screen);
-        // Sizing elsewhere falls back to screen_height/screen_width only while curses reports 0.
-        LINES = saved_lines;
-        COLS = saved_cols;
-        fclose(out);
-        fclose(in);
-        std::copy(std::begin(saved_colors), std::end(saved_colors), std::begin(kst_colors));
-        kestro_vars = saved_vars;
-        kestro_state = saved_state;
     }
 
-    std::string trace() {
-        FILE* f = kestro_state.trace_output;
-        fflush(f);
-        rewind(f);
-        std::string text;
-        for (int c; (c = fgetc(f)) != EOF;)
-            text += static_cast<char>(c);
-        return text;
-    }
+    std::string trace() { return stream_text(kestro_state.trace_output); }
 
     // What the terminal shows at a screen position after the last update.
     static chtype shown(int y, int x) { return mvwinch(curscr, y, x); }
@@ -82,14 +53,8 @@ class WindowTest : public testing::Test {
         wnoutrefresh(win);
     }
 
-    kestro_state_t saved_state{};
-    kestro_vars_t saved_vars{};
-    kst_color_entry saved_colors[KST_COLOR_COUNT]{};
-    int saved_lines = 0;
-    int saved_cols = 0;
-    FILE* out = nullptr;
-    FILE* in = nullptr;
-    SCREEN* screen = nullptr;
+    saved_settings saved;
+    memory_screen screen;
 };
 
 TEST_F(WindowTest, BoxPlacement) {

@@ -3,13 +3,14 @@
 #include "harness/harness.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "screen_helpers.h"
 
 using harness::ExitStatus;
 using harness::RunOptions;
@@ -22,17 +23,6 @@ std::string usage(const std::string& message) {
 }
 
 std::string fatal(const std::string& message) { return "\n" + message + "\n"; }
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
 
 struct RunCase {
     const char* name;

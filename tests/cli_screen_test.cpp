@@ -8,19 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_helpers.h"
+
 using harness::ExitStatus;
 using harness::Key;
 using harness::RunOptions;
 using harness::Terminal;
 
 namespace {
-
-// Esc is pressed in some tests; curses would otherwise wait a second before believing it.
-RunOptions quick_escape() {
-    RunOptions options;
-    options.env = {{"ESCDELAY", "25"}};
-    return options;
-}
 
 TEST(CliScreenTest, VersionGoesToStandardOutput) {
     Terminal t;

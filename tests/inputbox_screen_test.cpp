@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_helpers.h"
+
 using harness::ExitStatus;
 using harness::Key;
 using harness::Pos;
@@ -14,13 +16,6 @@ using harness::RunOptions;
 using harness::Terminal;
 
 namespace {
-
-// Esc is believed at once, so that tests pressing it do not wait a second each time.
-RunOptions quick_escape() {
-    RunOptions options;
-    options.env = {{"ESCDELAY", "25"}};
-    return options;
-}
 
 // The 10 x 40 box on a 24 x 80 screen sits at row 6, column 19 (the shadow takes a row and two
 // columns); its field's text row is screen row 9 from column 22, its buttons on row 14.
@@ -45,35 +40,14 @@ std::string field_text(const Terminal& t) {
 }
 
 // One keystroke of a test's input: a named key, a control letter or plain text.
-struct Stroke {
-    enum Kind { KeyStroke, Control, Text } kind;
-    Key key = Key::Enter;
-    std::string text;
-};
-Stroke key(Key k) {
-    return {Stroke::KeyStroke, k, {}};
+Input key(Key k) {
+    return k;
 }
-Stroke ctrl(char letter) {
-    return {Stroke::Control, Key::Enter, std::string(1, letter)};
+Input ctrl(char letter) {
+    return Ctrl{letter};
 }
-Stroke text(std::string s) {
-    return {Stroke::Text, Key::Enter, std::move(s)};
-}
-
-void send(Terminal& t, const std::vector<Stroke>& strokes) {
-    for (const Stroke& s : strokes) {
-        switch (s.kind) {
-        case Stroke::KeyStroke:
-            t.send_key(s.key);
-            break;
-        case Stroke::Control:
-            t.send_ctrl(s.text[0]);
-            break;
-        case Stroke::Text:
-            t.type(s.text);
-            break;
-        }
-    }
+Input text(std::string s) {
+    return s;
 }
 
 TEST(InputboxScreenTest, TypedTextAndEnterWriteTheText) {
@@ -106,7 +80,7 @@ TEST(InputboxScreenTest, TypedTextAndEnterWriteTheText) {
 // The initial text abcdef, the keys, and the text the box returns on Enter.
 struct EditCase {
     const char* name;
-    std::vector<Stroke> strokes;
+    std::vector<Input> strokes;
     const char* result;
 };
 
@@ -168,7 +142,7 @@ TEST(InputboxScreenTest, OnATerminalWhoseEraseIsDelBothDeleteKeysWork) {
 struct FocusCase {
     const char* name;
     std::vector<std::string> args;
-    std::vector<Stroke> strokes;
+    std::vector<Input> strokes;
     ExitStatus status;
     const char* result;
 };

@@ -3,13 +3,12 @@
 // that changes size while the box is shown.
 #include "harness/harness.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "screen_helpers.h"
 
 using harness::ExitStatus;
 using harness::Key;
@@ -18,54 +17,6 @@ using harness::RunOptions;
 using harness::Terminal;
 
 namespace {
-
-// The colours of the default colour table, as palette indices.
-constexpr int black = 0;
-constexpr int red = 1;
-constexpr int yellow = 3;
-constexpr int blue = 4;
-constexpr int white = 7;
-
-// Esc is pressed in several tests; curses would otherwise wait a second before believing it.
-RunOptions quick_escape() {
-    RunOptions options;
-    options.env = {{"ESCDELAY", "25"}};
-    return options;
-}
-
-// The cells of a rectangle as text, one string per row, so that a box compares as a picture.
-std::vector<std::string> area(const Terminal& t, Pos corner, int rows, int cols) {
-    std::vector<std::string> out;
-    for (int r = corner.row; r < corner.row + rows; ++r) {
-        std::string line = t.row(r);
-        line.resize(static_cast<size_t>(t.width()), ' ');
-        out.push_back(line.substr(static_cast<size_t>(corner.col), static_cast<size_t>(cols)));
-    }
-    return out;
-}
-
-// A key to press or text to type, so that a row of a table can hold a whole answer.
-using Input = std::variant<Key, std::string>;
-
-void send(Terminal& t, const std::vector<Input>& inputs) {
-    for (const Input& input : inputs) {
-        if (const Key* key = std::get_if<Key>(&input))
-            t.send_key(*key);
-        else
-            t.type(std::get<std::string>(input));
-    }
-}
-
-bool colours_are(const harness::Cell& cell, int fg, int bg) {
-    return cell.fg == fg && cell.bg == bg;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(MsgboxScreenTest, MessageBoxIsDrawnAndClosedWithEnter) {
     Terminal t;
