@@ -206,6 +206,9 @@ TEST_F(MouseReader, ClickIsTracedAbsoluteAndRelativeToTheWindow) {
     int fkey = 0;
     EXPECT_EQ(kst_getc_mouse(win, &fkey), 772);
     EXPECT_NE(traced().find("# mouse-click abs 5,10 (rel 3,7)\n"), std::string::npos);
+    click(5, 10);
+    EXPECT_EQ(kst_getc_mouse(nullptr, &fkey), 772); // no window: relative to -1,-1
+    EXPECT_NE(traced().find("# mouse-click abs 5,10 (rel 6,11)\n"), std::string::npos);
     delwin(win);
 }
 

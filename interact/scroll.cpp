@@ -4,6 +4,7 @@
 #include "interact/keys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -85,27 +86,32 @@ void draw_percentage(WINDOW* win, int last, int total, int right, int bottom) {
                  kst_attr(border_color), false);
 }
 
+// The bar's proportions stay in floating point until the cells are drawn: a row number far past
+// the total, or a total at the top of the int range, must not overflow on the way.
 void draw_scroll_bar(WINDOW* win, int current, int last, int total, int right, int top, int bottom,
                      chtype previous) {
     int m = bottom - top - 1;
     int f = std::max(current, 0);
     if (total <= 0 || m <= 0) return;
-    int t = static_cast<int>(static_cast<double>(last - f + 1) * m / (total + 1));
-    int shown = std::max(t, 1);
+    double slots = static_cast<double>(total) + 1;
+    double t = std::trunc((static_cast<double>(last) - f + 1) * m / slots);
+    double shown = std::max(t, 1.0);
     if (m > shown)
         draw_run(win, top + 1, right, m, kst_line_char(ACS_VLINE), previous | A_REVERSE, true);
-    int end = static_cast<int>(static_cast<double>(last) * m / total + 0.5);
-    int begin = static_cast<int>(static_cast<double>(f) * m / (total + 1));
-    int start = 0;
+    double end = std::floor(static_cast<double>(last) * m / total + 0.5);
+    double begin = std::floor(static_cast<double>(f) * m / slots);
+    double start = 0;
     if (end > begin || begin <= 0)
         start = begin + (t > 1 && shown < end - begin ? 1 : 0);
     else
         start = end - 1;
     // With a current row past the last one shown, the formula can put the thumb above the bar,
     // on the top border; the thumb never leaves the bar.
-    start = std::max(start, 0);
-    draw_run(win, top + 1 + start, right, std::min(end, m) - start, kst_line_char(ACS_BLOCK),
-             kst_attr(position_indicator_color) | A_REVERSE, true);
+    start = std::max(start, 0.0);
+    double cells = std::min(end, static_cast<double>(m)) - start;
+    if (cells > 0) // then the thumb lies within the bar's m cells
+        draw_run(win, top + 1 + static_cast<int>(start), right, static_cast<int>(cells),
+                 kst_line_char(ACS_BLOCK), kst_attr(position_indicator_color) | A_REVERSE, true);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "cli/cli_test_support.h"
@@ -136,6 +137,8 @@ TEST_F(ScrollIndicators, ScrollBarShowsTheThumbOnItsTrack) {
         {0, 5, 20, "##||||||"},   {10, 15, 20, "||||##||"},
         {15, 20, 20, "||||||##"}, {0, 8, 8, "########"}, // everything shown: no track left to see
         {0, 0, 0, "........"},                           // an empty list has no bar
+        {0, INT_MAX, 1, ".#######"},                     // a last row far past the total
+        {0, 5, INT_MAX, "||||||||"},                     // a total at the top of the range
     };
     for (const Case& c : cases) {
         werase(win_);

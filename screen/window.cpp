@@ -278,7 +278,6 @@ void kst_draw_box2(WINDOW* win, int top, int left, int rows, int cols, chtype bo
     for (int i = 0; i < rows; ++i) {
         bool first_row = i == 0;
         bool last_row = i == rows - 1;
-        wmove(win, top + i, left);
         for (int j = 0; j < cols; ++j) {
             bool first_col = j == 0;
             bool last_col = j == cols - 1;
@@ -299,6 +298,9 @@ void kst_draw_box2(WINDOW* win, int top, int left, int rows, int cols, chtype bo
                 cell = kst_line_char(ACS_VLINE) | border_attr;
             else if (last_col)
                 cell = kst_line_char(ACS_VLINE) | border2_attr;
+            // Each cell is placed on its own: a rectangle reaching past the window's edge must
+            // lose its outside cells, not wrap them onto the next row.
+            if (wmove(win, top + i, left + j) == ERR) continue;
             wattrset(win, cell & ~(A_CHARTEXT | A_ALTCHARSET));
             waddch(win, cell & (A_CHARTEXT | A_ALTCHARSET));
         }
@@ -324,17 +326,22 @@ void kst_draw_button_separator(WINDOW* win, chtype border_attr, chtype border2_a
                                chtype fill_attr) {
     int rows = getmaxy(win);
     int cols = getmaxx(win);
-    wattrset(win, border_attr);
-    wmove(win, rows - 3, 0);
-    waddch(win, kst_line_char(ACS_LTEE));
-    for (int j = 1; j < cols - 1; ++j)
-        waddch(win, kst_line_char(ACS_HLINE));
-    wattrset(win, border2_attr);
-    waddch(win, kst_line_char(ACS_RTEE));
+    // A window too low for a button row has no such rows; writing at the cursor instead would
+    // draw the line over whatever the cursor was left on.
+    if (rows >= 3) {
+        wattrset(win, border_attr);
+        wmove(win, rows - 3, 0);
+        waddch(win, kst_line_char(ACS_LTEE));
+        for (int j = 1; j < cols - 1; ++j)
+            waddch(win, kst_line_char(ACS_HLINE));
+        wattrset(win, border2_attr);
+        mvwaddch(win, rows - 3, cols - 1, kst_line_char(ACS_RTEE));
+    }
     wattrset(win, fill_attr);
-    wmove(win, rows - 2, 1);
-    for (int j = 0; j < cols - 2; ++j)
-        waddch(win, ' ');
+    if (wmove(win, rows - 2, 1) != ERR) {
+        for (int j = 0; j < cols - 2; ++j)
+            waddch(win, ' ');
+    }
 }
 
 void kst_draw_backtitle() {

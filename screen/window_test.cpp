@@ -107,6 +107,19 @@ TEST_F(WindowTest, FrameUsesBorderTopLeftAndBorder2BottomRight) {
     EXPECT_EQ(mvwinch(win, 0, 0) & STYLE, BORDER);
 }
 
+TEST_F(WindowTest, FrameCellsOutsideTheWindowAreLeftOut) {
+    WINDOW* win = kst_create_window(6, 10, 2, 2);
+    fill(win, '.');
+    kst_draw_box(win, -1, 4, 4, 10, A_NORMAL, A_BOLD); // above the top and past the right edge
+    EXPECT_EQ(mvwinch(win, 0, 4) & GLYPH, ACS_VLINE & GLYPH);
+    EXPECT_EQ(mvwinch(win, 2, 4) & GLYPH, ACS_LLCORNER & GLYPH);
+    EXPECT_EQ(mvwinch(win, 2, 9) & GLYPH, ACS_HLINE & GLYPH);
+    for (int x = 0; x < 4; ++x) { // nothing wrapped onto the start of the next rows
+        EXPECT_EQ(mvwinch(win, 1, x) & A_CHARTEXT, '.') << x;
+        EXPECT_EQ(mvwinch(win, 3, x) & A_CHARTEXT, '.') << x;
+    }
+}
+
 TEST_F(WindowTest, TitleIsCentredInTheTopBorder) {
     struct Case {
         const char* title;
@@ -151,6 +164,17 @@ TEST_F(WindowTest, ButtonSeparatorAndBlankButtonRow) {
         EXPECT_EQ(mvwinch(win, 8, x), ' ' | A_REVERSE) << x;
     EXPECT_EQ(mvwinch(win, 8, 0) & GLYPH, ACS_VLINE & GLYPH);
     EXPECT_EQ(mvwinch(win, 8, 39) & GLYPH, ACS_VLINE & GLYPH);
+}
+
+TEST_F(WindowTest, ButtonSeparatorInAWindowTooLowForItDrawsNothingAtTheCursor) {
+    WINDOW* win = kst_create_window(2, 10, 2, 2);
+    fill(win, '.');
+    wmove(win, 0, 3);
+    kst_draw_button_separator(win, A_BOLD, A_UNDERLINE, A_REVERSE);
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(mvwinch(win, 0, x) & A_CHARTEXT, x == 0 || x == 9 ? '.' : ' ') << x;
+        EXPECT_EQ(mvwinch(win, 1, x) & A_CHARTEXT, '.') << x;
+    }
 }
 
 TEST_F(WindowTest, ShadowDarkensTheCellsBelowAndRightKeepingTheirCharacters) {
