@@ -65,9 +65,11 @@ std::vector<int> hotkeys_or_die(const char** labels, const char* operation) {
 }
 
 // Writes a byte of a label the way the column count measured it, never past the end of the row:
-// at the window's edge the cursor would wrap onto the next line.
+// at the window's edge the cursor would wrap onto the next line. Every byte the count took as not
+// printable (control bytes, and high bytes the locale does not print) is drawn in its printable
+// form one cell at a time, since curses would otherwise draw the form itself and wrap it.
 void put_label_byte(WINDOW* win, int row, unsigned char ch) {
-    if (ch < 32 || ch == 127) {
+    if (!isprint(ch)) {
         for (const char* shown = unctrl(ch); shown != nullptr && *shown != '\0'; ++shown)
             if (getcury(win) != row || waddch(win, static_cast<unsigned char>(*shown)) == ERR)
                 return;

@@ -520,6 +520,14 @@ TEST_F(ButtonsScreenTest, RowIsCutAtTheLimitAndNeverWraps) {
     EXPECT_EQ(kst_mouse_region_count(), 2); // Help starts beyond the limit
 }
 
+TEST_F(ButtonsScreenTest, HighBytesAtTheEdgeNeverWrap) {
+    const char* labels[] = {"OK", "\x81\x81\x81\x81\x81", nullptr};
+    WINDOW* win = window(3, 20);
+    kst_draw_buttons(win, 1, 0, labels, 0, false, 20);
+    EXPECT_EQ(row_text(win, 1), " <    OK    > <~A~A~");
+    EXPECT_EQ(row_text(win, 2), std::string(20, ' '));
+}
+
 TEST_F(ButtonsScreenTest, VerticalRowStartsBelowTheGivenRow) {
     const char* labels[] = {"Yes", "No", nullptr};
     WINDOW* win = window(6, 20);

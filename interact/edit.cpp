@@ -321,8 +321,10 @@ void kst_draw_field(WINDOW* win, const char* text, int cursor, chtype attr, int 
         }
         return;
     }
+    // Compared without adding to x: a huge field width would overflow and then be filled out
+    // with blanks for ever.
     int usable = width;
-    if (x + usable > getmaxx(win)) usable = getmaxx(win) - x;
+    if (usable > getmaxx(win) - x) usable = getmaxx(win) - x;
     if (usable < 0) usable = 0;
 
     int cursor_column = 0;

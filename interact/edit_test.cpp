@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -413,6 +414,13 @@ TEST_F(EditFieldTest, FieldIsCutAtTheWindowEdge) {
     draw("abcdefgh", 8, 15, 10, false);
     EXPECT_EQ(row(1), "...............efgh ");
     EXPECT_EQ(cursor_x, 19);
+}
+
+TEST_F(EditFieldTest, HugeFieldWidthIsCutAtTheWindowEdge) {
+    draw("abc", 3, 15, INT_MAX, false);
+    EXPECT_EQ(row(1), "...............abc  ");
+    EXPECT_EQ(row(2), std::string(20, '.'));
+    EXPECT_EQ(cursor_x, 18);
 }
 
 TEST_F(EditFieldTest, ShorterTextClearsTheRestOfTheField) {

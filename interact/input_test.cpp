@@ -369,6 +369,19 @@ TEST_F(InputTest, HelpFileIsNotShownTwiceOrWithoutAPath) {
     EXPECT_EQ(kst_show_helpfile("HELP", "/etc/hostname", 0, 0), -1);
 }
 
+// Inside the help viewer the help key is consumed and the viewer's cursor stays where it was.
+TEST_F(InputTest, HelpKeyInsideTheHelpViewerIsConsumed) {
+    kestro_vars.hfile = "/etc/hostname";
+    kestro_vars.showing_help_file = true;
+    wmove(win, 3, 5);
+    type({KEY_F(1), 'y'});
+    int fkey = 0;
+    EXPECT_EQ(kst_getc(win, &fkey), 'y');
+    EXPECT_TRUE(kestro_vars.showing_help_file);
+    EXPECT_EQ(getcury(win), 3);
+    EXPECT_EQ(getcurx(win), 5);
+}
+
 // Reads a descriptor to its end, giving up after a generous deadline so a fault cannot hang.
 std::string read_all(int fd) {
     std::string text;
