@@ -171,6 +171,12 @@ TEST(InputboxScreenTest, FocusMovesBetweenTheFieldAndTheButtons) {
          ExitStatus::exited(0),
          "abc"},
         {"default button cancel", {"--default-button", "cancel"}, {}, ExitStatus::exited(1), ""},
+        {"defaultno starts on Cancel", {"--defaultno"}, {}, ExitStatus::exited(1), ""},
+        {"default button ok starts on OK",
+         {"--default-button", "ok"},
+         {text("x")},
+         ExitStatus::exited(0),
+         "abc"},
         {"extra and help buttons",
          {"--extra-button", "--help-button"},
          {key(Key::BackTab)},
@@ -425,6 +431,165 @@ TEST(InputboxScreenTest, AnInitialTextWiderThanTheScreenTakesTheWholeWidth) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), std::string(100, 'x'));
     EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A prompt taller than the box leaves its last rows out rather than the field; the --hline text
+// sits on the bottom border.
+TEST(InputboxScreenTest, ATallPromptLeavesRoomForTheField) {
+    Terminal t;
+    t.run_kestro({"--hline", "Type a name", "--inputbox", "1\\n2\\n3\\n4\\n5\\n6", "10", "40"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    const std::vector<std::string> box = {
+        "                   +--------------------------------------+",
+        "                   | 1                                    |",
+        "                   | 2                                    |",
+        "                   | 3                                    |",
+        "                   | +----------------------------------+ |",
+        "                   | |                                  | |",
+        "                   | +----------------------------------+ |",
+        "                   +--------------------------------------+",
+        "                   |       <  OK  >    <Cancel>           |",
+        "                   +-----------[Type a name]--------------+",
+    };
+    EXPECT_EQ(t.rows(6, 15), box) << t.dump();
+    EXPECT_TRUE(cursor_reaches(t, Pos{11, FIELD_COLUMN})) << t.dump();
+    t.type("x\r");
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "x");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Palette indices the shared helpers do not name.
+constexpr int green = 2;
+constexpr int magenta = 5;
+
+struct ColouredCell {
+    const char* part;
+    Pos at;
+    int fg;
+    int bg;
+};
+
+// Every part of the box in a colour of its own (by default several are black on white), so that
+// a part drawn in another part's colour shows.
+TEST(InputboxScreenTest, EachPartOfTheBoxIsDrawnInItsColour) {
+    const std::vector<ColouredCell> cells = {
+        {"box's top left corner in border_color", {6, 19}, red, white},
+        {"box's left edge in border_color", {7, 19}, red, white},
+        {"box's right edge in border2_color", {7, 58}, green, white},
+        {"box's bottom edge in border2_color", {15, 30}, green, white},
+        {"title in title_color", {6, 35}, magenta, white},
+        {"prompt in kestro_color", {7, 21}, black, white},
+        {"field frame's top left corner in border2_color", {8, 21}, green, white},
+        {"field frame's top edge in border2_color", {8, 30}, green, white},
+        {"field frame's left edge in border2_color", {9, 21}, green, white},
+        {"field frame's right edge in border_color", {9, 56}, red, white},
+        {"field frame's bottom edge in border_color", {10, 30}, red, white},
+        {"field text in inputbox_color", {9, 22}, blue, yellow},
+        {"field's blank end in inputbox_color", {9, 50}, blue, yellow},
+        {"separator's left tee in border_color", {13, 19}, red, white},
+        {"separator's right tee in border2_color", {13, 58}, green, white},
+    };
+    Terminal t;
+    write_file(t.home() + "/.kestrorc", "kestro_color = (BLACK,WHITE,OFF)\n"
+                                        "border_color = (RED,WHITE,OFF)\n"
+                                        "border2_color = (GREEN,WHITE,OFF)\n"
+                                        "title_color = (MAGENTA,WHITE,OFF)\n"
+                                        "inputbox_color = (BLUE,YELLOW,OFF)\n");
+    t.run_kestro({"--title", "Colours", "--inputbox", "Name:", "10", "40", "abc"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    ASSERT_TRUE(t.wait_for_text("abc")) << t.dump();
+    ASSERT_EQ(t.find("Colours"), (Pos{6, 34})) << t.dump();
+    for (const ColouredCell& c : cells) {
+        const harness::Cell cell = t.cell(c.at.row, c.at.col);
+        EXPECT_TRUE(colours_are(cell, c.fg, c.bg))
+            << c.part << " (" << cell.fg << " on " << cell.bg << ")";
+    }
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// The size an automatic box gets: five rows besides the prompt (six when only one dimension is
+// automatic), at least 26 columns inside, or room for a long initial text.
+TEST(InputboxScreenTest, PrintSizeReportsTheBoxSize) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* size;
+    };
+    const Case cases[] = {
+        {{"--inputbox", "Name:", "0", "0"}, "Size: 8, 30\n"},
+        {{"--inputbox", "Name:", "0", "40"}, "Size: 9, 40\n"},
+        {{"--inputbox", "Name:", "12", "0"}, "Size: 12, 30\n"},
+        {{"--inputbox", "Name:", "0", "0", std::string(30, 'x')}, "Size: 8, 41\n"},
+        {{"--passwordbox", "Name:", "0", "0", std::string(30, 'x')}, "Size: 8, 41\n"},
+        {{"--no-shadow", "--inputbox", "Name:", "0", "0", std::string(100, 'x')}, "Size: 9, 80\n"},
+    };
+    for (const Case& c : cases) {
+        Terminal t;
+        std::vector<std::string> args = {"--print-size"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        t.run_kestro(args, quick_escape());
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << c.size << t.dump();
+        t.send_key(Key::Esc);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << c.size;
+        EXPECT_EQ(t.stderr_bytes(), c.size);
+        EXPECT_EQ(t.mode_faults(), "") << c.size;
+    }
+}
+
+TEST(InputboxScreenTest, TraceListsTheArguments) {
+    Terminal t;
+    const std::string trace = t.home() + "/trace";
+    t.run_kestro({"--trace", trace, "--title", "T", "--inputbox", "Name:", "10", "40", "abc",
+                  "--and-widget", "--passwordbox", "Secret:", "0", "0"});
+    ASSERT_TRUE(t.wait_for_text("Name:")) << t.dump();
+    t.send_key(Key::Enter);
+    ASSERT_TRUE(t.wait_for_text("Secret:")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    const std::string text = read_file(trace);
+    EXPECT_NE(text.find("# inputbox args:\n"
+                        "#         title = T\n"
+                        "#       message = Name:\n"
+                        "#        height = 10\n"
+                        "#         width = 40\n"
+                        "#          init = abc\n"
+                        "#      password = 0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("# inputbox args:\n"
+                        "#         title = <NULL>\n"
+                        "#       message = Secret:\n"
+                        "#        height = 0\n"
+                        "#         width = 0\n"
+                        "#          init = <NULL>\n"
+                        "#      password = 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A background tail box makes the key reader return every 10 ms without a key; the input box
+// must go on waiting for the user's keys instead of ending at the first empty read.
+TEST(InputboxScreenTest, BesideABackgroundTailBoxTheBoxWaitsForKeys) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "a line\n");
+    t.run_kestro(
+        {"--tailboxbg", log, "6", "30", "--and-widget", "--inputbox", "Name:", "10", "40"});
+    if (!t.wait_for_text("<Cancel>")) {
+        t.wait_exit();
+        if (t.stderr_bytes().find("not available") != std::string::npos)
+            GTEST_SKIP() << "this build has no background tail box";
+        FAIL() << t.stderr_bytes() << t.dump();
+    }
+    t.type("abc");
+    ASSERT_TRUE(t.wait_for_text("abc")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_NE(t.stderr_bytes().find("abc"), std::string::npos) << t.stderr_bytes();
+    // No mode check: the tail box goes on in a background process that keeps the terminal.
 }
 
 // --timeout also applies while the keys are read in the field.

@@ -18,6 +18,11 @@ using harness::Terminal;
 
 namespace {
 
+// Palette indices the shared helpers do not name.
+constexpr int green = 2;
+constexpr int magenta = 5;
+constexpr int cyan = 6;
+
 TEST(MsgboxScreenTest, MessageBoxIsDrawnAndClosedWithEnter) {
     Terminal t;
     t.run_kestro({"--title", "Note", "--msgbox", "Hello, world", "0", "0"});
@@ -48,6 +53,57 @@ TEST(MsgboxScreenTest, MessageBoxIsDrawnAndClosedWithEnter) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A configuration that gives every part of a box a colour of its own, so that a part drawn in
+// another part's colour shows (by default several of them are black on white).
+const char* const distinct_colours = "kestro_color = (BLACK,WHITE,OFF)\n"
+                                     "border_color = (RED,WHITE,OFF)\n"
+                                     "border2_color = (GREEN,WHITE,OFF)\n"
+                                     "title_color = (MAGENTA,WHITE,OFF)\n"
+                                     "position_indicator_color = (CYAN,WHITE,OFF)\n";
+
+struct ColouredCell {
+    const char* part;
+    Pos at;
+    int fg;
+};
+
+// The frame, the separator, the title, the text and the percentage of a scrolling box, cell by
+// cell; the message box and the yes/no box draw them in the same colours.
+TEST(MsgboxScreenTest, EachPartOfTheBoxIsDrawnInItsColour) {
+    // The 8 x 30 box sits at row 7, column 24: separator on row 12, buttons on row 13.
+    const std::vector<ColouredCell> cells = {
+        {"top left corner in border_color", {7, 24}, red},
+        {"top edge in border_color", {7, 26}, red},
+        {"left edge in border_color", {9, 24}, red},
+        {"bottom left corner in border_color", {14, 24}, red},
+        {"top right corner in border2_color", {7, 53}, green},
+        {"right edge in border2_color", {9, 53}, green},
+        {"bottom edge in border2_color", {14, 30}, green},
+        {"title in title_color", {7, 37}, magenta},
+        {"text in kestro_color", {8, 26}, black},
+        {"separator's left tee in border_color", {12, 24}, red},
+        {"separator line in border_color", {12, 30}, red},
+        {"separator's right tee in border2_color", {12, 53}, green},
+        {"percentage in position_indicator_color", {12, 48}, cyan},
+        {"line after the percentage in border_color", {12, 51}, red},
+        {"button row in kestro_color", {13, 25}, black},
+    };
+    for (const char* widget : {"--msgbox", "--yesno"}) {
+        Terminal t;
+        write_file(t.home() + "/.kestrorc", distinct_colours);
+        t.run_kestro(
+            {"--title", "Colours", widget, "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10", "8", "30"});
+        ASSERT_TRUE(t.wait_for_text("40%")) << widget << "\n" << t.dump();
+        ASSERT_EQ(t.find("Colours"), (Pos{7, 34})) << t.dump();
+        for (const ColouredCell& c : cells)
+            EXPECT_TRUE(colours_are(t.cell(c.at.row, c.at.col), c.fg, white))
+                << widget << ": " << c.part << " (" << t.cell(c.at.row, c.at.col).fg << ")";
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << widget;
+        EXPECT_EQ(t.mode_faults(), "") << widget;
+    }
+}
+
 // Keys and buttons that close a message box, with the exit status each one gives.
 struct MessageCase {
     const char* name;
@@ -67,6 +123,11 @@ TEST(MsgboxScreenTest, KeysAndButtonsEndTheMessageBox) {
         {"Extra by Right and Enter", {"--extra-button"}, {Key::Right, Key::Enter}, 3},
         {"Enter under --no-ok", {"--no-ok", "--extra-button"}, {Key::Enter}, 0},
         {"^D leaves on Extra", {"--extra-button"}, {Key::Right, std::string("\x04")}, 3},
+        {"--default-button help", {"--help-button", "--default-button", "help"}, {Key::Enter}, 2},
+        {"--default-button cancel falls back to OK",
+         {"--default-button", "cancel"},
+         {Key::Enter},
+         0},
     };
     for (const MessageCase& c : cases) {
         Terminal t;
@@ -168,6 +229,15 @@ TEST(MsgboxScreenTest, YesNoAnswersGiveTheirExitStatus) {
         {"Help by its hot key", {"--help-button"}, {std::string("h")}, 2},
         {"--no-cancel keeps No's hot key", {"--no-cancel"}, {std::string("n")}, 1},
         {"Enter ignores --no-ok", {"--no-ok"}, {Key::Enter}, 0},
+        {"--default-button extra",
+         {"--extra-button", "--default-button", "extra"},
+         {Key::Enter},
+         3},
+        {"--default-button help", {"--help-button", "--default-button", "help"}, {Key::Enter}, 2},
+        {"^D leaves on No", {}, {Key::Right, std::string("\x04")}, 1},
+        // b is also a paging key here; the hot key of the Back button wins in either case.
+        {"hot key b of Back", {"--extra-button", "--extra-label", "Back"}, {std::string("b")}, 3},
+        {"hot key B of Back", {"--extra-button", "--extra-label", "Back"}, {std::string("B")}, 3},
     };
     for (const AnswerCase& c : cases) {
         Terminal t;
@@ -300,8 +370,17 @@ TEST(MsgboxScreenTest, YesNoTextScrollsToo) {
     ASSERT_TRUE(t.wait_for_text("60%")) << t.dump();
     t.type("j");
     ASSERT_TRUE(t.wait_for_text("80%")) << t.dump();
-    EXPECT_TRUE(t.contains("| two")) << t.dump();
-    EXPECT_FALSE(t.contains("| one")) << t.dump();
+    // clang-format off
+    EXPECT_EQ(area(t, {8, 24}, 7, 30), (std::vector<std::string>{
+        "+----------------------------+",
+        "| two                        |",
+        "| three                      |",
+        "| four                       |",
+        "+-----------------------80%--+",
+        "|     < Yes >   < No  >      |",
+        "+----------------------------+",
+    })) << t.dump();
+    // clang-format on
     t.type("y");
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.mode_faults(), "");
@@ -379,46 +458,119 @@ TEST(MsgboxScreenTest, ResizeRebuildsTheBoxAtTheNewSize) {
         return s.find("+------") == Pos{10, 34};
     })) << t.dump();
     ASSERT_TRUE(t.wait_for_text("83%")) << t.dump();
-    EXPECT_EQ(t.find("| b"), (Pos{11, 34})) << t.dump();
-    EXPECT_FALSE(t.contains("| a")) << "nothing is left of the old box\n" << t.dump();
+    // Nothing is left of the old box: the screen is blank around the new one.
+    const std::string margin(34, ' ');
+    EXPECT_EQ(t.rows(8, 19), (std::vector<std::string>{
+                                 "",
+                                 "",
+                                 margin + "+----------------------------+",
+                                 margin + "| b                          |",
+                                 margin + "| c                          |",
+                                 margin + "| d                          |",
+                                 margin + "| e                          |",
+                                 margin + "+-----------------------83%--+",
+                                 margin + "|   <  OK  >  < Help >       |",
+                                 margin + "+----------------------------+",
+                                 "",
+                                 "",
+                             }))
+        << t.dump();
 
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(2)) << "Help stayed selected";
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A click on a button ends the box with that button's status. The message box also answers a
+// click in the middle of its button row with OK, where with two buttons there is only a gap.
 TEST(MsgboxScreenTest, ClickOnAButtonEndsTheBox) {
     struct Case {
+        std::vector<std::string> options;
         const char* widget;
-        const char* label;
+        const char* label; // nullptr: the middle of the button row, row 13, column 19 + 18
         int status;
     };
     const std::vector<Case> cases = {
-        {"--msgbox", "OK", 0},
-        {"--yesno", "No", 1},
-        {"--yesno", "Yes", 0},
+        {{}, "--msgbox", "OK", 0},
+        {{"--extra-button", "--help-button"}, "--msgbox", "Extra", 3},
+        {{"--extra-button", "--help-button"}, "--msgbox", "Help", 2},
+        {{"--extra-button"}, "--msgbox", nullptr, 0},
+        {{}, "--yesno", "No", 1},
+        {{}, "--yesno", "Yes", 0},
+        {{"--extra-button"}, "--yesno", "Extra", 3},
     };
     for (const Case& c : cases) {
+        const std::string name = std::string(c.widget) + " " + (c.label ? c.label : "gap");
         Terminal t;
-        t.run_kestro({c.widget, "Click a button.", "7", "40"});
-        ASSERT_TRUE(t.wait_for_text("Click a button.")) << t.dump();
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {c.widget, "Click a button.", "7", "40"});
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("Click a button.")) << name << "\n" << t.dump();
         ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.mouse_reporting(); }));
-        const Pos label = t.find(c.label);
-        ASSERT_GE(label.row, 0) << t.dump();
-        ASSERT_TRUE(t.click(label.row, label.col));
-        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(c.status)) << c.widget << " " << c.label;
-        EXPECT_EQ(t.mode_faults(), "");
+        const Pos at = c.label != nullptr ? t.find(c.label) : Pos{13, 37};
+        ASSERT_GE(at.row, 0) << t.dump();
+        if (c.label == nullptr) {
+            ASSERT_EQ(t.cell(at.row, at.col).shown, ' ') << t.dump();
+        }
+        ASSERT_TRUE(t.click(at.row, at.col));
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(c.status)) << name;
+        EXPECT_EQ(t.mode_faults(), "") << name;
     }
 }
 
+// The number of the last key read follows the box; a hot key counts as no key (-1), and so does
+// the info box, which reads none.
 TEST(MsgboxScreenTest, LastKeyIsWrittenAfterTheBox) {
-    Terminal t;
-    t.run_kestro({"--last-key", "--msgbox", "Press a key.", "0", "0"});
-    ASSERT_TRUE(t.wait_for_text("Press a key.")) << t.dump();
-    t.send_key(Key::Enter);
-    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
-    EXPECT_EQ(t.stderr_bytes(), "10 ");
-    EXPECT_EQ(t.mode_faults(), "");
+    struct Case {
+        const char* widget;
+        std::vector<Input> inputs;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"--msgbox", {Key::Enter}, "10 "},
+        {"--yesno", {Key::Enter}, "10 "},
+        {"--yesno", {std::string("y")}, "-1 "},
+        {"--infobox", {}, "-1 "},
+    };
+    for (const Case& c : cases) {
+        Terminal t;
+        t.run_kestro({"--last-key", c.widget, "Press a key.", "0", "0"});
+        ASSERT_TRUE(t.wait_for_text("Press a key.")) << c.widget << "\n" << t.dump();
+        send(t, c.inputs);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << c.widget;
+        EXPECT_EQ(t.stderr_bytes(), c.result) << c.widget;
+        EXPECT_EQ(t.mode_faults(), "") << c.widget;
+    }
+}
+
+// Two rows besides the text for the buttons, and the box wide enough for them: at least 12
+// columns inside a message box, 25 inside a yes/no box, more when the button row needs it.
+TEST(MsgboxScreenTest, PrintSizeReportsTheBoxSize) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<Input> inputs;
+        const char* size;
+    };
+    const std::vector<Case> cases = {
+        {{"--msgbox", "Hello", "0", "0"}, {Key::Enter}, "Size: 5, 16\n"},
+        {{"--msgbox", "Hello", "9", "33"}, {Key::Enter}, "Size: 9, 33\n"},
+        {{"--infobox", "Hello", "0", "0"}, {}, "Size: 3, 16\n"},
+        {{"--yesno", "Hello", "0", "0"}, {Key::Enter}, "Size: 5, 29\n"},
+        {{"--extra-button", "--help-button", "--yesno", "Hello", "0", "0"},
+         {Key::Enter},
+         "Size: 5, 36\n"},
+    };
+    for (const Case& c : cases) {
+        Terminal t;
+        std::vector<std::string> args = {"--print-size"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("Hello")) << c.size << t.dump();
+        send(t, c.inputs);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << c.size;
+        EXPECT_EQ(t.stderr_bytes(), c.size);
+        EXPECT_EQ(t.mode_faults(), "") << c.size;
+    }
 }
 
 TEST(MsgboxScreenTest, TraceListsTheArguments) {

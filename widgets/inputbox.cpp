@@ -200,7 +200,11 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
             int fkey = 0;
             const bool redraw = first_pass;
             if (!first_pass) {
-                key = kst_getc_mouse(focus == FIELD_FOCUS ? w.field : w.box, &fkey);
+                // Beside background tasks the reader wakes with no key whenever their inputs are
+                // idle; only a key decides anything.
+                do
+                    key = kst_getc_mouse(focus == FIELD_FOCUS ? w.field : w.box, &fkey);
+                while (key == -1 && kestro_state.callback_list != nullptr);
                 int code = KST_UNKNOWN;
                 if (kst_result_key(key, fkey, &code)) {
                     int button = 0;
