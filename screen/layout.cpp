@@ -41,6 +41,12 @@ int aspect_ratio() {
     return kestro_state.aspect > 0 ? kestro_state.aspect : KST_DEFAULT_ASPECT;
 }
 
+// Sizes and margins come from the command line as any int (--begin, --print-text-size's
+// numbers): arithmetic on them is done wider and brought back into range.
+int clamp_int(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 // ---- tidying ----
 
 // Literal \n sequences become line breaks; real newlines become blanks unless --cr-wrap.
@@ -280,9 +286,11 @@ const char* kst_wrap_one_line(WINDOW* win, chtype* attr, const char* text, int l
         }
         char c = text[i];
         if (c == '\0' || c == '\n') break;
-        if (base + column >= limit + allowance) break;
+        // Escapes are counted in column and in allowance alike, so column - allowance stays
+        // small where limit + allowance could overflow.
+        if (base + column - allowance >= limit) break;
         int next = advance(column, c);
-        if (base + next > limit + allowance) break;
+        if (base + next - allowance > limit) break;
         if (is_blank(c)) {
             if (after_word) {
                 mark = i;
@@ -338,8 +346,8 @@ void kst_layout_text(WINDOW* win, const char* text, int height, int width, int* 
     kestro_state.text_width = 0;
     bool printing = kestro_state.print_text_only;
     bool measuring = win == nullptr && !printing;
-    int row_limit = measuring ? height : height - 2;
-    int col_limit = measuring ? width : width - 2;
+    int row_limit = measuring ? height : clamp_int(height - 2LL);
+    int col_limit = measuring ? width : clamp_int(width - 2LL);
     // Printing never touches the window: the text reports run before curses may have started.
     WINDOW* target = printing ? nullptr : win;
     if (text == nullptr) text = "";
@@ -387,6 +395,7 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
     const int aspect = aspect_ratio();
     const bool begin = kestro_vars.begin;
     const int row_margin = begin ? kestro_vars.begin_y : 1;
+    const int free_rows = clamp_int(static_cast<long long>(lines) - s - row_margin);
     const int title_width = title != nullptr ? kst_text_columns(title) : 0;
     int req_height = *height;
     int req_width = *width;
@@ -412,7 +421,7 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                 w = title_width;
             }
         } else if (req_width <= 0) {
-            int row_limit = req_height > 0 ? req_height : lines - s - row_margin;
+            int row_limit = req_height > 0 ? req_height : free_rows;
             if (strchr(prompt, '\n') != nullptr) {
                 const int tall = lines - s - 1;
                 const int wide = columns - 2 * s - 2;
@@ -445,12 +454,12 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                 w = title_width;
             }
         } else if (title_width > req_width) {
-            measure(lines - s - row_margin, title_width);
+            measure(free_rows, title_width);
             w = title_width;
         } else if (req_height == 0) {
             // Taken literally, a given width with an automatic height leaves no room for the
             // text at all; measure it within the width the box will draw it in.
-            measure(lines - s - row_margin, req_width - 2);
+            measure(free_rows, req_width - 2);
             w = req_width;
         } else {
             h = req_height;
@@ -462,28 +471,30 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
         if (req_width == 0) req_width = -1;
     }
 
-    int box_height = req_height;
-    int box_width = req_width;
+    long long box_height = req_height;
+    long long box_width = req_width;
     if (!sized) {
         kestro_state.text_height = h;
         kestro_state.text_width = w;
         if (min_width > w && req_width == 0) w = min_width;
-        box_height = prompt != nullptr ? h + extra_lines + 2 : h;
-        box_width = prompt != nullptr ? w + 4 : w;
+        box_height = prompt != nullptr ? h + static_cast<long long>(extra_lines) + 2 : h;
+        box_width = prompt != nullptr ? w + 4LL : w;
         if (req_height > 0) box_height = req_height;
         if (req_width > 0) box_width = req_width;
     }
 
-    if (req_height < 0) box_height = lines - s - (begin ? kestro_vars.begin_y : 0);
-    if (req_width < 0) box_width = columns - 2 * s - (begin ? kestro_vars.begin_x : 0);
+    if (req_height < 0)
+        box_height = static_cast<long long>(lines) - s - (begin ? kestro_vars.begin_y : 0);
+    if (req_width < 0)
+        box_width = static_cast<long long>(columns) - 2 * s - (begin ? kestro_vars.begin_x : 0);
     if (box_width > columns - 2 * s) {
         ++box_height;
         box_width = columns - 2 * s;
     }
     if (box_height > lines - s) box_height = lines - s;
     // A margin from --begin (or an unknown screen) can leave no room: keep a box that exists.
-    *height = std::max(box_height, 1);
-    *width = std::max(box_width, 1);
+    *height = clamp_int(std::max(box_height, 1LL));
+    *width = clamp_int(std::max(box_width, 1LL));
     kst_trace_printf("# ...kst_auto_size(%d,%d) also %d,%d\n", *height, *width,
                      kestro_state.text_height, kestro_state.text_width);
 }
@@ -498,8 +509,9 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
     const bool begin = kestro_vars.begin;
 
     if (*height == -1 || *width == -1) {
-        *height = lines - s - (begin ? kestro_vars.begin_y : 0);
-        *width = columns - 2 * s - (begin ? kestro_vars.begin_x : 0);
+        *height = clamp_int(static_cast<long long>(lines) - s - (begin ? kestro_vars.begin_y : 0));
+        *width =
+            clamp_int(static_cast<long long>(columns) - 2 * s - (begin ? kestro_vars.begin_x : 0));
     }
     if (*height == 0 || *width == 0) {
         const long long tab_len =
@@ -529,8 +541,8 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
         long long rows = std::min<long long>(extra_lines + count + 2, lines - s);
         long long cols =
             std::min<long long>(std::max<long long>(min_width, longest + 4), columns - 2 * s);
-        *height = static_cast<int>(std::clamp<long long>(rows, INT_MIN, INT_MAX));
-        *width = static_cast<int>(std::clamp<long long>(cols, INT_MIN, INT_MAX));
+        *height = clamp_int(rows);
+        *width = clamp_int(cols);
         return;
     }
     *width = std::min(*width, columns - 2 * s);
@@ -556,7 +568,7 @@ void kst_check_box_fits(int height, int width) {
 
 void kst_write_padded(WINDOW* win, const char* text, int width) {
     const int row = getcury(win);
-    const int last = getcurx(win) + width - 1;
+    const long long last = getcurx(win) + static_cast<long long>(width) - 1;
     // Every step checks the row: at the window's edge the cursor wraps, and at the last cell it
     // cannot move at all.
     if (waddch(win, ' ') == ERR) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -206,10 +208,28 @@ TEST_F(LayoutTest, MeasuringCountsRowsAndWidestLine) {
     EXPECT_EQ(measure("text", -5, -5), (Size{1, 2}));
 }
 
+// One output line per wrapped line; blank lines give none, tabs go to the next multiple of 8.
 TEST_F(LayoutTest, PrintTextOnlyWritesWrappedLines) {
+    struct Case {
+        const char* text;
+        int height;
+        int width;
+        const char* printed;
+    } cases[] = {
+        {"hello world foo", 10, 17, "hello world\nfoo\n"},
+        {"a\n\n\nb", 10, 20, "a\nb\n"},
+        {"a\tb c", 10, 20, "a       b c\n"},
+        {"\tlead", 10, 40, "        lead\n"},
+        {"a b c d", 4, 5, "a\nb\n"},
+        {"", 10, 20, ""},
+    };
     kestro_state.print_text_only = true;
-    kst_draw_text(nullptr, "hello world foo", 10, 17);
-    EXPECT_EQ(output(), "hello world\nfoo\n");
+    for (const Case& c : cases) {
+        rewind(kestro_state.output);
+        ASSERT_EQ(ftruncate(fileno(kestro_state.output), 0), 0);
+        kst_draw_text(nullptr, c.text, c.height, c.width);
+        EXPECT_EQ(output(), c.printed) << c.text;
+    }
 }
 
 TEST_F(LayoutTest, SizingNeverPrints) {
@@ -287,6 +307,16 @@ TEST_F(LayoutTest, AutoSizeCases) {
         {"no prompt keeps a given size", nullptr, nullptr, 5, 20, 0, 0, {5, 20}, {1, 2}},
         {"too wide grows a row", nullptr, "hi", 5, 100, 0, 0, {6, 78}, {5, 100}},
         {"too tall is cut", nullptr, huge.c_str(), 0, 0, 2, 0, {23, 78}, {22, 296}},
+        {"largest height for a given width", nullptr, "hi", -1, 30, 0, 0, {23, 30}, {-1, 30}},
+        {"title wider than a given width", "A much longer title", "hi", 0, 10, 0, 0, {3, 10},
+         {1, 19}},
+        {"minimum width only for an automatic width", nullptr, "hi", 0, 20, 0, 30, {3, 20},
+         {1, 20}},
+        {"lines keep their own width", nullptr, "short\nlines", 5, 0, 0, 0, {5, 11}, {2, 7}},
+        {"title wider than the lines", "A much longer title", "short\nlines", 0, 0, 0, 0,
+         {4, 23}, {2, 19}},
+        {"longest word widens the limit", nullptr, "a supercalifragilistic b", 0, 0, 0, 0,
+         {5, 24}, {3, 20}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(auto_size(c.title, c.prompt, c.height, c.width, c.extra, c.min_width), c.box)
@@ -317,6 +347,50 @@ TEST_F(LayoutTest, AutoSizeSurvivesDegenerateSettings) {
     kestro_state.screen_height = 0;
     kestro_state.screen_width = 0;
     EXPECT_EQ(auto_size(nullptr, "some prompt\nwith lines", 0, 0), (Size{1, 1}));
+}
+
+// Sizes, margins and --print-text-size's numbers can be any int: the arithmetic on them must
+// not overflow, and the box still fits the screen.
+TEST_F(LayoutTest, AutoSizeSurvivesExtremeNumbers) {
+    kestro_vars.colors = true; // escapes widen the wrapping limit
+    struct Case {
+        const char* name;
+        const char* prompt;
+        int height;
+        int width;
+        int extra;
+        int min_width;
+        int begin; // --begin for both coordinates, 0 for none
+        Size box;
+    } cases[] = {
+        {"huge given size", "hi", INT_MAX, INT_MAX, 0, 0, 0, {23, 78}},
+        {"huge extra lines and minimum width", "a\\Zb b", 0, 0, INT_MAX, INT_MAX, 0, {23, 78}},
+        {"huge width, automatic height", "a\\Zb b", 0, INT_MAX, 0, 0, 0, {4, 78}},
+        {"begin far before the screen", "a\\Zb b", 0, 0, 0, 0, INT_MIN, {3, 9}},
+        {"begin far before the screen, largest box", "hi", -1, -1, 0, 0, INT_MIN, {23, 78}},
+        {"begin far past the screen", "hi", -1, -1, 0, 0, INT_MAX, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        kestro_vars.begin = c.begin != 0;
+        kestro_vars.begin_y = c.begin;
+        kestro_vars.begin_x = c.begin;
+        EXPECT_EQ(auto_size(nullptr, c.prompt, c.height, c.width, c.extra, c.min_width), c.box)
+            << c.name;
+    }
+    std::string path = file_with("a\n");
+    for (int begin : {INT_MIN, INT_MAX}) {
+        kestro_vars.begin = true;
+        kestro_vars.begin_y = begin;
+        kestro_vars.begin_x = begin;
+        int height = -1;
+        int width = -1;
+        kst_auto_sizefile(nullptr, path.c_str(), &height, &width, 0, 0);
+        EXPECT_EQ((Size{height, width}),
+                  (begin < 0 ? Size{23, 78} : Size{23 - INT_MAX, 78 - INT_MAX}));
+    }
+    kestro_state.print_text_only = true;
+    kst_draw_text(nullptr, "text", INT_MIN, INT_MIN);
+    EXPECT_EQ(output(), "");
 }
 
 TEST_F(LayoutTest, AutoSizeWritesTheTrace) {
@@ -379,11 +453,15 @@ TEST_F(LayoutTest, FileSizingOfAMissingFileEndsTheProgram) {
                 "kst_auto_sizefile: Cannot open input file /nonexistent/kestro");
 }
 
-TEST_F(LayoutTest, SizeReportGoesToTheOutput) {
+TEST_F(LayoutTest, SizeReportGoesToTheOutputAndTheTrace) {
+    kestro_state.trace_output = tmpfile();
     kst_report_box_size(7, 40);
     kestro_vars.print_size = true;
     kst_report_box_size(8, 41);
     EXPECT_EQ(output(), "Size: 8, 41\n");
+    EXPECT_EQ(stream_text(kestro_state.trace_output), "# print size: 8x41\n");
+    fclose(kestro_state.trace_output);
+    kestro_state.trace_output = nullptr;
 }
 
 TEST_F(LayoutTest, SizeCheckRejectsBoxesLargerThanTheScreen) {
@@ -400,6 +478,202 @@ TEST_F(LayoutTest, SizeCheckDropsTheShadowWhenItCannotFit) {
     kestro_vars.size_err = true;
     kst_check_box_fits(24, 79);
     EXPECT_FALSE(kestro_state.use_shadow);
+}
+
+// Drawing on an in-memory screen with colours, read back cell by cell.
+class DrawTextTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.started());
+        kestro_vars = kestro_vars_t{};
+        kestro_state.print_text_only = false;
+        start_color();
+        use_default_colors();
+        win = newwin(3, 20, 0, 0);
+        ASSERT_NE(win, nullptr);
+    }
+    void TearDown() override { delwin(win); }
+
+    // Reading a cell leaves the cursor where the code under test put it.
+    chtype at(int y, int x) {
+        int cy = 0;
+        int cx = 0;
+        getyx(win, cy, cx);
+        chtype ch = mvwinch(win, y, x);
+        wmove(win, cy, cx);
+        return ch;
+    }
+    std::string row(int y) {
+        std::string text;
+        for (int x = 0; x < getmaxx(win); ++x)
+            text += static_cast<char>(at(y, x) & A_CHARTEXT);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    // The foreground and background of the cell's colour pair (-2 for no pair).
+    std::pair<int, int> colours(int y, int x) {
+        short pair = static_cast<short>(PAIR_NUMBER(at(y, x)));
+        if (pair == 0) return {-2, -2};
+        short fg = 0;
+        short bg = 0;
+        pair_content(pair, &fg, &bg);
+        return {fg, bg};
+    }
+
+    saved_settings saved;
+    memory_screen screen;
+    WINDOW* win = nullptr;
+};
+
+TEST_F(DrawTextTest, WritingStopsAtTheLimitANewlineOrTheRowEnd) {
+    struct Case {
+        const char* text;
+        int limit;
+        bool colors;
+        const char* row0;
+        int cursor_x;
+    } cases[] = {
+        {"abcdef", 3, false, "abc", 3},
+        {"ab\ncd", 10, false, "ab", 2},
+        {"a\tbc", 3, false, "a       bc", 10}, // a tab does not count against the limit
+        {"", 5, false, "", 0},
+        {"abc", 0, false, "", 0},
+        {"a\x01" "b", 10, false, "a^Ab", 4},
+        {"\\Z1ab", 2, true, "ab", 2},
+        {"\\Z1ab", 10, false, "\\Z1ab", 5},
+        {"\\Zx\\Zbab", 10, true, "ab", 2}, // an unknown escape is skipped
+        {"abc\\Z", 10, true, "abc\\Z", 5},
+        {"abcdefghijklmnopqrstuvwxyz", 30, false, "abcdefghijklmnopqrst", 0},
+    };
+    for (const Case& c : cases) {
+        werase(win);
+        wmove(win, 0, 0);
+        kestro_vars.colors = c.colors;
+        chtype attr = 0;
+        kst_write_escaped(win, c.text, c.limit, &attr);
+        EXPECT_EQ(row(0), c.row0) << c.text;
+        EXPECT_EQ(getcurx(win), c.cursor_x) << c.text;
+        EXPECT_EQ(row(1), "") << c.text << ": nothing past the row it started on";
+    }
+}
+
+TEST_F(DrawTextTest, EscapesChangeTheAttributeOnTheWindowBackground) {
+    wattrset(win, static_cast<int>(kst_color_pair(COLOR_WHITE, COLOR_BLUE)));
+    kestro_vars.colors = true;
+    chtype attr = 0;
+    kst_write_escaped(win, "\\Z1r\\Zbb\\ZBc\\Zrd\\ZRe\\Zuf\\ZUg\\Z2\\Zb\\Znh", 20, &attr);
+    EXPECT_EQ(row(0), "rbcdefgh");
+    struct Cell {
+        int x;
+        std::pair<int, int> colours;
+        chtype on;  // attributes the cell has
+        chtype off; // attributes it has not
+    } cells[] = {
+        {0, {COLOR_RED, COLOR_BLUE}, 0, A_BOLD | A_REVERSE | A_UNDERLINE},
+        {1, {COLOR_RED, COLOR_BLUE}, A_BOLD, A_REVERSE},
+        {2, {COLOR_RED, COLOR_BLUE}, 0, A_BOLD},
+        {3, {COLOR_RED, COLOR_BLUE}, A_REVERSE, A_BOLD},
+        {4, {COLOR_RED, COLOR_BLUE}, 0, A_REVERSE},
+        {5, {COLOR_RED, COLOR_BLUE}, A_UNDERLINE, 0},
+        {6, {COLOR_RED, COLOR_BLUE}, 0, A_UNDERLINE},
+        // back to normal: the window's own attribute shows
+        {7, {COLOR_WHITE, COLOR_BLUE}, 0, A_BOLD | A_REVERSE | A_UNDERLINE},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(colours(0, c.x), c.colours) << "column " << c.x;
+        EXPECT_EQ(at(0, c.x) & c.on, c.on) << "column " << c.x;
+        EXPECT_EQ(at(0, c.x) & c.off, 0u) << "column " << c.x;
+    }
+    EXPECT_EQ(attr, A_NORMAL);
+}
+
+// A colour escape whose colour is the background's would hide the text: unless it is bold, it
+// is drawn on white (for black) or on black instead.
+TEST_F(DrawTextTest, TextInItsBackgroundColourStaysReadable) {
+    kestro_vars.colors = true;
+    chtype attr = 0;
+    kst_write_escaped(win, "\\Z0a", 10, &attr); // the window has no pair: background 0
+    wattrset(win, static_cast<int>(kst_color_pair(COLOR_WHITE, COLOR_BLUE)));
+    kst_write_escaped(win, "\\Z4b\\Zbc", 10, &attr);
+    EXPECT_EQ(row(0), "abc");
+    EXPECT_EQ(colours(0, 0), std::make_pair(COLOR_BLACK, COLOR_WHITE));
+    EXPECT_EQ(colours(0, 1), std::make_pair(COLOR_BLUE, COLOR_BLACK));
+    EXPECT_EQ(colours(0, 2), std::make_pair(COLOR_BLUE, COLOR_BLUE));
+    EXPECT_NE(at(0, 2) & A_BOLD, 0u);
+}
+
+TEST_F(DrawTextTest, TheAttributeCarriesOverToTheNextLine) {
+    kestro_vars.colors = true;
+    chtype attr = 0;
+    kst_draw_text(win, "\\Zbbold line and more", 3, 14);
+    kst_write_escaped(win, "\\Zuab", 10, &attr);
+    wmove(win, 2, 0);
+    kst_write_escaped(win, "cd", 10, &attr);
+    EXPECT_EQ(row(1), "  bold line");
+    EXPECT_EQ(row(2), "cd");
+    EXPECT_NE(at(2, 0) & A_UNDERLINE, 0u);
+    EXPECT_EQ(getcury(win), 2) << "the cursor is back where it was";
+}
+
+TEST_F(DrawTextTest, LineCharactersFollowTheLineOptions) {
+    struct Case {
+        chtype line;
+        chtype ascii;
+    } cases[] = {
+        {ACS_ULCORNER, '+'}, {ACS_URCORNER, '+'}, {ACS_LLCORNER, '+'}, {ACS_LRCORNER, '+'},
+        {ACS_LTEE, '+'},     {ACS_RTEE, '+'},     {ACS_HLINE, '-'},    {ACS_VLINE, '|'},
+        {ACS_UARROW, '^'},   {ACS_DARROW, 'v'},   {'x', 'x'},
+    };
+    for (const Case& c : cases) {
+        chtype bold = A_BOLD;
+        EXPECT_EQ(kst_line_char(c.line | bold), c.line | bold);
+        kestro_vars.no_lines = true;
+        EXPECT_EQ(kst_line_char(c.line | bold), (c.ascii == 'x' ? c.line : ' ') | bold);
+        kestro_vars.ascii_lines = true;
+        EXPECT_EQ(kst_line_char(c.line | bold), c.ascii | bold);
+        kestro_vars.no_lines = false;
+        kestro_vars.ascii_lines = false;
+    }
+}
+
+TEST_F(DrawTextTest, PaddedTextFillsItsWidth) {
+    struct Case {
+        const char* text;
+        int width;
+        const char* row0;
+    } cases[] = {
+        {"abc", 8, "... abc    ...."},
+        {"abcdefghijk", 8, "... abcdef ...."},
+        {"", 4, "...    ........"},
+        {"a\x01", 6, "... a^A  ......"},
+        {"abc", INT_MAX, "... abc"}, // blanks to the end of the row, and no further
+    };
+    for (const Case& c : cases) {
+        wmove(win, 0, 0);
+        for (int x = 0; x < 14 + 1; ++x)
+            waddch(win, '.');
+        wmove(win, 0, 3);
+        kst_write_padded(win, c.text, c.width);
+        EXPECT_EQ(row(0), c.row0) << c.text;
+    }
+}
+
+TEST_F(DrawTextTest, ColourPairsAreSharedAndRunOut) {
+    chtype first = kst_color_pair(COLOR_GREEN, COLOR_MAGENTA);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(kst_color_pair(COLOR_GREEN, COLOR_MAGENTA), first);
+    EXPECT_EQ(first & ~A_COLOR, 0u);
+    // Run out in a child, so the pairs stay available to the other tests.
+    EXPECT_EXIT(
+        {
+            int last = 0; // the highest pair number made
+            for (int fg = -1; fg < 8; ++fg)
+                for (int bg = -1; bg < 8; ++bg)
+                    if (chtype made = kst_color_pair(fg, bg); made != 0)
+                        last = std::max(last, static_cast<int>(PAIR_NUMBER(made)));
+            // The terminal's last pair number stays unused.
+            exit(last == COLOR_PAIRS - 2 && kst_color_pair(COLOR_CYAN, 3) == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
