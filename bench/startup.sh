@@ -25,3 +25,10 @@ measure "--version" "$k" --version
 measure "--print-version (full parse)" "$k" --title x --print-version
 measure "--print-text-size, 120 KB prompt" "$k" --print-text-size "$(cat "$tmp/prompt")" 0 0
 measure "--file with 100000 words" "$k" --file "$tmp/args" --print-version
+# The whole session: terminal set-up, configuration, colours, one box drawn and the terminal
+# restored. Standard output is not the result stream here, so curses draws onto it.
+(
+    TERM=xterm
+    export TERM
+    measure "start-up to a drawn info box" "$k" --infobox "Working, please wait..." 0 0
+)
