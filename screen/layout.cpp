@@ -442,10 +442,12 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                 int n = kst_escaped_width(prompt);
                 int limit = static_cast<int>(std::sqrt(static_cast<double>(n) * aspect));
                 limit = std::max({limit, title_width, min_width});
+                // The longest word must fit whole: lines start after a margin of 2 columns, so
+                // a limit of just its length would still cut it.
                 int run = 0;
                 for (const char* p = prompt; *p != '\0'; ++p) {
                     run = isspace(static_cast<unsigned char>(*p)) ? 0 : run + 1;
-                    limit = std::max(limit, run);
+                    limit = std::max(limit, run + 2);
                 }
                 measure(row_limit, limit);
             }

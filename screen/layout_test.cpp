@@ -315,8 +315,10 @@ TEST_F(LayoutTest, AutoSizeCases) {
         {"lines keep their own width", nullptr, "short\nlines", 5, 0, 0, 0, {5, 11}, {2, 7}},
         {"title wider than the lines", "A much longer title", "short\nlines", 0, 0, 0, 0,
          {4, 23}, {2, 19}},
+        // The word keeps whole: the limit makes room for it after the 2-column margin.
         {"longest word widens the limit", nullptr, "a supercalifragilistic b", 0, 0, 0, 0,
-         {5, 24}, {3, 20}},
+         {5, 26}, {3, 22}},
+        {"a lone word is not cut", nullptr, "Working...", 0, 0, 0, 0, {3, 16}, {1, 12}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(auto_size(c.title, c.prompt, c.height, c.width, c.extra, c.min_width), c.box)
