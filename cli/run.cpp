@@ -197,7 +197,7 @@ void write_result() {
     }
     if (has_text) {
         fputs(text, kestro_state.output);
-        kst_trace_printf("# input_result:\n%s\n", text);
+        kst_trace_result(text);
     }
     fflush(kestro_state.output);
 }
@@ -343,6 +343,9 @@ int kst_run(int argc, char** argv) {
         tidy_widget_arguments(argc, argv, r, tokens);
 
         kst_trace_printf("# execute %s\n", argv[r]);
+        // Only the widget that holds a password hides its result, so a chained box after a
+        // password box traces its own result again.
+        kst_trace_hide_result(false);
         int consumed = 0;
         last_code = row->adapter(kestro_vars.title, argv + r, &consumed);
         if (last_code == KST_OK || last_code == KST_HELP || last_code == KST_EXTRA ||

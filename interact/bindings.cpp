@@ -542,7 +542,11 @@ int kst_translate_key(WINDOW* win, int key, int* fkey) {
 }
 
 bool kst_result_key(int kestro_key, int fkey, int* result) {
-    kst_trace_printf("# kst_result_key(kestro_key=%d, fkey=%d)\n", kestro_key, fkey);
+    // A typed character in a hidden field is part of a password: it is not logged.
+    if (kst_trace_keys_hidden() && fkey == 0 && kestro_key >= 0)
+        kst_trace_printf("# kst_result_key(kestro_key=*, fkey=%d)\n", fkey);
+    else
+        kst_trace_printf("# kst_result_key(kestro_key=%d, fkey=%d)\n", kestro_key, fkey);
     if (kestro_state.resize_pending) {
         // The burst of a resize may end in read errors; they must not end the widget.
         if (kestro_key == -1) return false;

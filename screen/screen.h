@@ -106,3 +106,25 @@ void kst_trace_string(const char* name, const char* text);
 void kst_trace_number(const char* name, int value);
 void kst_trace_screen(WINDOW* win);
 void kst_trace_key(int key, int fkey);
+// A password must not reach the trace file, which is often kept or passed around. While keys are
+// hidden, a typed character is traced as "chr * (ch=*, fkey=0)" (program keys, function keys and
+// read errors keep their lines); a hidden result is traced as "# input_result: (hidden)".
+inline constexpr const char* KST_TRACE_HIDDEN = "(hidden)";
+void kst_trace_hide_keys(bool hide);
+bool kst_trace_keys_hidden();
+void kst_trace_hide_result(bool hide);
+void kst_trace_result(const char* text);
+// Hides typed characters from the key trace for as long as it lives, whatever way the scope is
+// left; an enclosing hidden scope stays hidden.
+class kst_trace_key_guard {
+  public:
+    explicit kst_trace_key_guard(bool hide) : previous_(kst_trace_keys_hidden()) {
+        kst_trace_hide_keys(hide || previous_);
+    }
+    ~kst_trace_key_guard() { kst_trace_hide_keys(previous_); }
+    kst_trace_key_guard(const kst_trace_key_guard&) = delete;
+    kst_trace_key_guard& operator=(const kst_trace_key_guard&) = delete;
+
+  private:
+    bool previous_;
+};

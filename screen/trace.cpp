@@ -13,6 +13,9 @@ namespace {
 
 // Read errors arrive in bursts; the key trace writes the first and counts the rest.
 int err_run = 0;
+// Set while a password field reads keys, and for a widget whose result is a password.
+bool keys_hidden = false;
+bool result_hidden = false;
 
 FILE* trace_stream() { return kestro_state.trace_output; }
 
@@ -150,6 +153,11 @@ void kst_trace_key(int key, int fkey) {
     }
     if (fkey == 0 && key == -1) err_run = 1;
     if (trace_stream() == nullptr) return;
+    if (keys_hidden && fkey == 0 && key >= 0) {
+        // The line still shows that a key was read, but neither its name nor its code.
+        kst_trace_printf("chr * (ch=*, fkey=0)\n");
+        return;
+    }
     char name[64];
     key_name(key, fkey, name, sizeof name);
     if (key >= 0)
@@ -157,3 +165,17 @@ void kst_trace_key(int key, int fkey) {
     else
         kst_trace_printf("chr %s (ch=%d, fkey=%d)\n", name, key, fkey);
 }
+
+void kst_trace_hide_keys(bool hide) { keys_hidden = hide; }
+
+bool kst_trace_keys_hidden() { return keys_hidden; }
+
+void kst_trace_hide_result(bool hide) { result_hidden = hide; }
+
+void kst_trace_result(const char* text) {
+    if (result_hidden)
+        kst_trace_printf("# input_result: %s\n", KST_TRACE_HIDDEN);
+    else
+        kst_trace_printf("# input_result:\n%s\n", text);
+}
+

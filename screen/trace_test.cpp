@@ -20,6 +20,8 @@ class TraceTest : public testing::Test {
     void TearDown() override {
         if (kestro_state.trace_output != nullptr) fclose(kestro_state.trace_output);
         kestro_state.trace_output = nullptr;
+        kst_trace_hide_keys(false);
+        kst_trace_hide_result(false);
         kst_trace_key('x', 0); // ends any run of read errors a test left behind
     }
     std::string written() { return stream_text(kestro_state.trace_output); }
@@ -80,6 +82,61 @@ TEST_F(TraceTest, ClosedTraceStillCountsErrors) {
     kestro_state.trace_output = saved;
     kst_trace_key('b', 0);
     EXPECT_EQ(written(), "skipped 2 ERR's\nchr b (ch=0x62, fkey=0)\n");
+}
+
+// A password field's typed characters leave a line each, without their value; every other kind
+// of key is still named.
+TEST_F(TraceTest, HiddenKeysMaskOnlyTypedCharacters) {
+    kst_trace_hide_keys(true);
+    kst_trace_key('s', 0);
+    kst_trace_key('*', 0);
+    kst_trace_key(1, 0);
+    kst_trace_key(0, 0);
+    kst_trace_key(KSTK_ENTER, KSTK_ENTER);
+    kst_trace_key(KEY_F(5), 1);
+    kst_trace_key(-1, 0);
+    kst_trace_key(-1, 0);
+    kst_trace_key('3', 0);
+    kst_trace_hide_keys(false);
+    kst_trace_key('a', 0);
+    EXPECT_EQ(written(), "chr * (ch=*, fkey=0)\n"
+                         "chr * (ch=*, fkey=0)\n"
+                         "chr * (ch=*, fkey=0)\n"
+                         "chr * (ch=*, fkey=0)\n"
+                         "chr KSTK_ENTER (ch=0x21d, fkey=541)\n"
+                         "chr KEY_F(5) (ch=0x10d, fkey=1)\n"
+                         "chr ERR (ch=-1, fkey=0)\n"
+                         "skipped 2 ERR's\n"
+                         "chr * (ch=*, fkey=0)\n"
+                         "chr a (ch=0x61, fkey=0)\n");
+}
+
+TEST_F(TraceTest, KeyGuardRestoresWhatItFound) {
+    {
+        const kst_trace_key_guard outer(true);
+        {
+            const kst_trace_key_guard inner(false); // inside a hidden scope: stays hidden
+            EXPECT_TRUE(kst_trace_keys_hidden());
+        }
+        EXPECT_TRUE(kst_trace_keys_hidden());
+    }
+    EXPECT_FALSE(kst_trace_keys_hidden());
+    {
+        const kst_trace_key_guard open(false);
+        EXPECT_FALSE(kst_trace_keys_hidden());
+    }
+    EXPECT_FALSE(kst_trace_keys_hidden());
+}
+
+TEST_F(TraceTest, ResultIsCopiedUnlessHidden) {
+    kst_trace_result("visible");
+    kst_trace_hide_result(true);
+    kst_trace_result("s3cret\nmore");
+    kst_trace_hide_result(false);
+    kst_trace_result("again");
+    EXPECT_EQ(written(), "# input_result:\nvisible\n"
+                         "# input_result: (hidden)\n"
+                         "# input_result:\nagain\n");
 }
 
 TEST(TraceFile, OpensOnceAppendsAndCloses) {

@@ -153,12 +153,18 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
                     int password) {
     text_copy prompt_copy(kst_strclone(prompt != nullptr ? prompt : ""));
     const char** labels = kst_labels_ok_cancel();
+    const bool hidden = password != 0;
+    // A password must not be logged: neither its initial text, nor the keys typed into the
+    // field, nor the result the entry point traces (--insecure only changes what the screen
+    // shows). A missing or empty initial text gives nothing away and is traced as it is.
+    const bool init_given = init != nullptr && *init != '\0';
+    kst_trace_hide_result(hidden);
     kst_trace_printf("# inputbox args:\n");
     kst_trace_string("title", title);
     kst_trace_string("message", prompt);
     kst_trace_number("height", height);
     kst_trace_number("width", width);
-    kst_trace_string("init", init);
+    kst_trace_string("init", hidden && init_given ? KST_TRACE_HIDDEN : init);
     kst_trace_number("password", password);
     kst_tabs_to_blanks(prompt_copy.get());
 
@@ -169,7 +175,6 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
     make_room_for_input();
     char* text = kestro_vars.input_result;
     int cursor = static_cast<int>(strlen(text));
-    const bool hidden = password != 0;
 
     int result = KST_UNKNOWN;
     {
@@ -201,12 +206,18 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
             const bool redraw = first_pass;
             if (!first_pass) {
                 // Beside background tasks the reader wakes with no key whenever their inputs are
-                // idle; only a key decides anything.
-                do
-                    key = kst_getc_mouse(focus == FIELD_FOCUS ? w.field : w.box, &fkey);
-                while (key == -1 && kestro_state.callback_list != nullptr);
+                // idle; only a key decides anything. Keys read by a password field are typed
+                // password characters, so they stay out of the trace.
                 int code = KST_UNKNOWN;
-                if (kst_result_key(key, fkey, &code)) {
+                bool decided = false;
+                {
+                    const kst_trace_key_guard secret_keys(hidden && focus == FIELD_FOCUS);
+                    do
+                        key = kst_getc_mouse(focus == FIELD_FOCUS ? w.field : w.box, &fkey);
+                    while (key == -1 && kestro_state.callback_list != nullptr);
+                    decided = kst_result_key(key, fkey, &code);
+                }
+                if (decided) {
                     int button = 0;
                     if (!kst_button_key(code, &button, &key, &fkey)) {
                         result = code;
