@@ -213,6 +213,23 @@ TEST(InteractionScreenTest, ATimeOutEndsTheBox) {
     }
 }
 
+// Until the text viewer exists the help-file key has nothing to show: it is consumed, and the
+// box goes on as before.
+TEST(InteractionScreenTest, HelpFileKeyIsConsumedWithoutAViewer) {
+    Terminal t;
+    write_file(t.home() + "/help.txt", "Some help.\n");
+    t.run_kestro({"--hfile", t.home() + "/help.txt", "--msgbox", "Read me.", "0", "0"});
+    ASSERT_TRUE(t.wait_for_text("Read me.")) << t.dump();
+    std::vector<std::string> before = t.rows();
+    t.send_key(Key::F1);
+    t.send_ctrl('e');
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.rows(), before);
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // A smaller terminal: the yes/no box is centred again, whole, with No still selected.
 TEST(InteractionScreenTest, AResizeCentresTheYesNoBoxOnTheNewSize) {
     Terminal t;

@@ -46,6 +46,8 @@ constexpr key_binding searchbox_bindings[] = {
 };
 static_assert(kst_bindings_terminated(searchbox_bindings));
 
+bool kst_textbox_available() { return false; }
+
 int kestro_textbox(const char*, const char*, int, int) {
     kst_widget_not_built("--textbox");
 }

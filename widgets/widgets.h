@@ -46,6 +46,9 @@ int kestro_prgbox(const char* title, const char* prompt, const char* command, in
 int kestro_programbox(const char* title, const char* prompt, int height, int width);
 int kestro_progressbox(const char* title, const char* prompt, int height, int width);
 
+// Whether the text viewer can show a file yet; until it can, the help-file key is consumed.
+bool kst_textbox_available();
+
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
 
