@@ -8,6 +8,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <new>
+#include <string>
 #include <unistd.h>
 
 #include "interact/keys.h"
@@ -171,6 +174,9 @@ bool is_list_with_separate_output(kst_opt code) {
     return code == kst_opt::checklist || code == kst_opt::buildlist || code == kst_opt::treeview;
 }
 
+// Tidied copies of arguments; they stand in the argument array for the rest of the run.
+std::deque<std::string> tidied_arguments;
+
 // Prompt-like arguments are tidied once here, so every widget sees the same text.
 void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
     for (int j = first; j < first + tokens && j + 1 < argc; ++j) {
@@ -178,13 +184,13 @@ void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
         if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
             code == kst_opt::hline || code == kst_opt::title)
             continue;
-        char* copy = strdup(argv[j + 1]);
-        if (copy == nullptr) {
+        try {
+            std::string& copy = tidied_arguments.emplace_back(argv[j + 1]);
+            kst_tidy_text(copy.data());
+            argv[j + 1] = copy.data();
+        } catch (const std::bad_alloc&) {
             argv[j + 1] = const_cast<char*>("?");
-            continue;
         }
-        kst_tidy_text(copy);
-        argv[j + 1] = copy; // lives for the rest of the run, like the array itself
     }
 }
 
