@@ -32,3 +32,12 @@ measure "--file with 100000 words" "$k" --file "$tmp/args" --print-version
     export TERM
     measure "start-up to a drawn info box" "$k" --infobox "Working, please wait..." 0 0
 )
+# A menu of 100 000 items, from start-up through the first page to the last item chosen: End and
+# Enter come from a file in place of the keyboard, so only the visible pages are ever drawn.
+awk 'BEGIN { printf "--menu \"Pick one\" 0 0 0"; for (i = 1; i <= 100000; i++) printf " tag%d \"Item number %d\"", i, i; print "" }' >"$tmp/menu"
+printf '\033OF\r' >"$tmp/keys"
+(
+    TERM=xterm
+    export TERM
+    measure "100000-item menu, End, Enter" sh -c 'exec "$0" --file "$1" <"$2" 2>/dev/null' "$k" "$tmp/menu" "$tmp/keys"
+)

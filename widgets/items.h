@@ -12,3 +12,27 @@ struct kst_list_item {
     const char* help; // empty without --item-help
     int state;        // selected when non-zero; the menu leaves it 0
 };
+
+#include <curses.h>
+
+// --- list.cpp: what every list widget does with its items ---
+// 0 for no items; else the widest tag, plus the widest text unless --no-items.
+int kst_list_width(int item_count, const kst_list_item* items);
+// Grows the box height by the list height that the screen leaves room for.
+void kst_list_height(int* box_height, int* list_height, int item_count);
+// The index of the item --default-item names, 0 when it names none.
+int kst_default_list_index(const kst_list_item* items);
+// Draws a tag or item text at the window's cursor within width columns; with the hot key on, its
+// first character stands out.
+void kst_draw_list_text(WINDOW* win, const char* text, int width, bool hotkey, bool selected);
+bool kst_match_hotkey(int ch, const char* text);
+void kst_show_item_help(const char* help);
+// Starts a HELP result; *text receives what the caller appends after it.
+void kst_help_result(int* code, const char** text, const kst_list_item* item);
+
+// --- menu.cpp: the menu engine ---
+// A rename function gets the items, the current index and the edited text; it returns an exit
+// code, or -2 to keep the new text and go on.
+using kst_rename_function = int (*)(kst_list_item* items, int current, const char* text);
+int kst_menubox(const char* title, const char* prompt, int height, int width, int menu_height,
+                int item_count, kst_list_item* items, int* current, kst_rename_function rename);

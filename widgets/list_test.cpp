@@ -1,0 +1,130 @@
+#include "widgets/items.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/cli_test_support.h"
+#include "cli/kestro.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Before curses starts, sizing uses the screen height recorded in the state record.
+class MenuListTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        kestro_vars = kestro_vars_t{};
+        kestro_state.screen_initialised = false;
+        kestro_state.screen_height = 24;
+        kestro_state.screen_width = 80;
+        kestro_state.use_shadow = false;
+        kestro_vars.input_result = array;
+        array[0] = '\0';
+    }
+    void TearDown() override {
+        if (kestro_vars.result_size != 0) free(kestro_vars.input_result);
+    }
+    saved_settings saved;
+    char array[2049];
+    kst_list_item items[4] = {
+        {"one", "First", "help one", 0},
+        {"Two", "Second item", "help two", 0},
+        {"three", "x", "", 0},
+        {nullptr, nullptr, nullptr, 0},
+    };
+};
+
+struct HeightCase {
+    const char* name;
+    bool shadow;
+    int begin_y; // --begin row, or -1 without --begin
+    int box_height;
+    int list_height;
+    int item_count;
+    int box_after;
+    int list_after;
+};
+
+TEST_F(MenuListTest, ListHeightTakesTheFreeRows) {
+    const HeightCase cases[] = {
+        {"fewer items than rows", false, -1, 8, 0, 5, 13, 5},
+        {"more items than rows", false, -1, 8, 0, 100, 24, 16},
+        {"a shadow takes a row", true, -1, 8, 0, 100, 23, 15},
+        {"the begin row", false, 4, 8, 0, 100, 20, 12},
+        {"no free rows keeps the height", false, -1, 24, 3, 100, 27, 3},
+    };
+    for (const HeightCase& c : cases) {
+        kestro_state.use_shadow = c.shadow;
+        kestro_vars.begin = c.begin_y >= 0;
+        kestro_vars.begin_y = c.begin_y;
+        int box = c.box_height;
+        int list = c.list_height;
+        kst_list_height(&box, &list, c.item_count);
+        EXPECT_EQ(box, c.box_after) << c.name;
+        EXPECT_EQ(list, c.list_after) << c.name;
+    }
+}
+
+TEST_F(MenuListTest, ListWidthIsTheWidestTagPlusTheWidestText) {
+    EXPECT_EQ(kst_list_width(3, items), 5 + 11);
+    kestro_vars.no_tags = true;
+    EXPECT_EQ(kst_list_width(3, items), 5 + 11);
+    kestro_vars.no_items = true;
+    EXPECT_EQ(kst_list_width(3, items), 5);
+    EXPECT_EQ(kst_list_width(0, items), 0);
+    EXPECT_EQ(kst_list_width(-1, items), 0);
+}
+
+TEST_F(MenuListTest, DefaultItemMatchesATagExactly) {
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 0}, {"three", 2}, {"Two", 1}, {"two", 0}, {"thre", 0}, {"nothing", 0},
+    };
+    for (const auto& [tag, index] : cases) {
+        kestro_vars.default_item = tag;
+        EXPECT_EQ(kst_default_list_index(items), index) << (tag != nullptr ? tag : "(unset)");
+    }
+}
+
+TEST_F(MenuListTest, HotKeysMatchTheFirstLetterInEitherCase) {
+    struct {
+        int ch;
+        const char* text;
+        bool no_hot_list;
+        bool match;
+    } const cases[] = {
+        {'t', "Two", false, true},  {'T', "two", false, true}, {'w', "Two", false, false},
+        {'t', "Two", true, false},  {'t', nullptr, false, false}, {'t', "", false, false},
+        {0, "", false, false},      {256 + 't', "two", false, false}, {'1', "1st", false, true},
+    };
+    for (const auto& c : cases) {
+        kestro_vars.no_hot_list = c.no_hot_list;
+        EXPECT_EQ(kst_match_hotkey(c.ch, c.text), c.match) << c.ch << " " << (c.text ? c.text : "");
+    }
+}
+
+TEST_F(MenuListTest, HelpResultNamesTheHelpTextOrTheTag) {
+    struct {
+        bool item_help;
+        bool help_tags;
+        const char* text;
+        int code;
+    } const cases[] = {
+        {false, false, "Two", KST_HELP},
+        {true, false, "help two", KST_ITEM_HELP},
+        {true, true, "Two", KST_ITEM_HELP},
+    };
+    for (const auto& c : cases) {
+        kst_set_result("");
+        kestro_vars.item_help = c.item_help;
+        kestro_vars.help_tags = c.help_tags;
+        int code = KST_HELP;
+        const char* text = nullptr;
+        kst_help_result(&code, &text, &items[1]);
+        EXPECT_STREQ(kestro_vars.input_result, "HELP ");
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+} // namespace
