@@ -113,6 +113,10 @@ TEST(MenuScreenTest, ButtonsHotKeysAndQuotingDecideTheResult) {
          "HELP apple"},
         {"no-ok enter", {"--no-ok"}, {Key::Tab, Key::Enter}, ExitStatus::exited(0), "apple"},
         {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10 "},
+        {"output separator alone", {"--output-separator", ","}, {Key::Enter},
+         ExitStatus::exited(0), "apple"},
+        {"last key after the output separator", {"--last-key", "--output-separator", ","},
+         {Key::Enter}, ExitStatus::exited(0), "apple,10,"},
     };
     run_cases(std::begin(cases), std::end(cases), fruit_menu);
 }
@@ -185,6 +189,83 @@ TEST(MenuScreenTest, ItemHelpIsShownAndReturnedByTheHelpButton) {
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(6));
     EXPECT_EQ(t.stderr_bytes(), "HELP help for two");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(MenuScreenTest, HelpTagsReturnTheTagInsteadOfTheItemHelp) {
+    Terminal t;
+    t.run_kestro({"--item-help", "--help-tags", "--help-button", "--menu", "Pick:", "12", "40",
+                  "4", "one", "First", "help for one", "two", "Second", "help for two"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.send_key(Key::Down);
+    ASSERT_TRUE(t.wait_for_text("help for two")) << t.dump();
+    t.send_key(Key::BackTab);
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(2));
+    EXPECT_EQ(t.stderr_bytes(), "HELP two");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Under --no-items each group is a tag alone, shown centred as the one cell.
+TEST(MenuScreenTest, NoItemsShowsAndReturnsTheTagsAlone) {
+    Terminal t;
+    t.run_kestro({"--no-items", "--menu", "Colour:", "12", "40", "4", "red", "green", "blue"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    const std::vector<std::string> list = {
+        "                   | |             red                  | |",
+        "                   | |             green                | |",
+        "                   | |             blue                 | |",
+        "                   | |                                  | |",
+    };
+    EXPECT_EQ(t.rows(8, 11), list) << t.dump();
+    t.type("b");
+    // The lone cell is a tag, so the current one is drawn in tag_selected_color.
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(10, 36), yellow, blue); }))
+        << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "blue");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// The texts a|bb|c, aaa|b|cc and x become three nine-column rows whose cells line up.
+TEST(MenuScreenTest, ColumnSeparatorLinesUpTheItemTexts) {
+    Terminal t;
+    t.run_kestro({"--column-separator", "|", "--menu", "Table:", "12", "40", "4", "t1", "a|bb|c",
+                  "t2", "aaa|b|cc", "t3", "x"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    const std::vector<std::string> list = {
+        "                   | |          t1  a   bb c            | |",
+        "                   | |          t2  aaa b  cc           | |",
+        "                   | |          t3  x                   | |",
+    };
+    EXPECT_EQ(t.rows(8, 10), list) << t.dump();
+    t.send_key(Key::Down);
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "t2");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// The list's ten rows are screen rows 6 to 15 under its border on row 5; the bottom border (row
+// 16) carries the down arrow at columns 26 to 29 and the position. The list's click region
+// reaches one row below that border; a click there, past the shown items, only beeps. The
+// arrows' own regions give page keys, which the menu does not bind: a click on one flashes.
+TEST(MenuScreenTest, ClicksOnTheArrowAndBelowTheListLeaveTheHighlight) {
+    Terminal t;
+    t.run_kestro(numbered_menu(40));
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    EXPECT_EQ(t.row(5), "                   | +----------------------------------+ |") << t.dump();
+    EXPECT_EQ(t.row(16), "                   | +----v(+)------------------25%-----+ |") << t.dump();
+    const int bells = t.bells();
+    ASSERT_TRUE(t.click(16, 27)) << "mouse reporting on";
+    ASSERT_TRUE(t.click(17, 40));
+    ASSERT_TRUE(t.wait_for([bells](const Terminal& s) { return s.bells() > bells; })) << t.dump();
+    EXPECT_TRUE(colours_are(t.cell(6, 36), white, blue)) << t.dump();
+    EXPECT_EQ(t.row(6), "                   | |      item1   Item number 1       | |") << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "item1");
     EXPECT_EQ(t.mode_faults(), "");
 }
 
