@@ -421,6 +421,49 @@ TEST(InputboxScreenTest, ALongInitialTextWidensTheBox) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A box 16 columns wide has a field of 16 - 6 = 10 columns; with both dimensions given the box
+// keeps that width, and without Cancel the lone OK button needs no more. The 8 x 16 box sits at
+// row 7, column 31, so the field's text row is screen row 10 from column 34.
+TEST(InputboxScreenTest, ATenColumnFieldScrollsAThirtyCharacterText) {
+    constexpr int ROW = 10;
+    constexpr int LEFT = 31;
+    constexpr int FIELD = LEFT + 3;
+    const std::string init = "abcdefghijklmnopqrstuvwxyz0123";
+    // Each step's keys follow the previous steps'. The view starts at the first character that
+    // keeps the cursor's character and one more column inside the field.
+    struct Step {
+        const char* name;
+        std::vector<Input> strokes;
+        const char* row; // the box's columns on the field's row
+        int cursor;      // the cursor's column within the field
+    };
+    const Step steps[] = {
+        {"opened: the end, cursor in the tenth column", {}, "| |vwxyz0123 | |", 9},
+        {"home: the start", {key(Key::Home)}, "| |abcdefghij| |", 0},
+        {"8 right: the cursor on the ninth column", std::vector<Input>(8, key(Key::Right)),
+         "| |abcdefghij| |", 8},
+        {"1 more right: the view scrolls by one", {key(Key::Right)}, "| |bcdefghijk| |", 8},
+        {"6 more right: it scrolls with the cursor", std::vector<Input>(6, key(Key::Right)),
+         "| |hijklmnopq| |", 8},
+        {"end: the end again", {key(Key::End)}, "| |vwxyz0123 | |", 9},
+    };
+    Terminal t;
+    t.run_kestro({"--no-cancel", "--inputbox", "Name:", "8", "16", init});
+    ASSERT_TRUE(t.wait_for_text("<  OK  >")) << t.dump();
+    for (const Step& s : steps) {
+        send(t, s.strokes);
+        const Pos cursor{ROW, FIELD + s.cursor};
+        EXPECT_TRUE(t.wait_for([&](const Terminal& now) {
+            return area(now, {ROW, LEFT}, 1, 16)[0] == s.row && now.cursor() == cursor;
+        })) << s.name
+            << t.dump();
+    }
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), init);
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 TEST(InputboxScreenTest, AnInitialTextWiderThanTheScreenTakesTheWholeWidth) {
     Terminal t;
     t.run_kestro({"--no-shadow", "--inputbox", "Name:", "0", "0", std::string(100, 'x')});
