@@ -114,22 +114,15 @@ void build_box(inputbox_windows& w, const char* title, const char* prompt, int h
     const int extra_lines = (height == 0) != (width == 0) ? 6 : 5;
     kst_auto_size(title, prompt, &height, &width, extra_lines, minimum_width(init));
     kst_widen_for_buttons(labels, &width);
-    kst_report_box_size(height, width);
-    kst_check_box_fits(height, width);
-
-    const int left = kst_box_left(width);
-    const int top = kst_box_top(height);
-    w.box = kst_create_window(height, width, top, left);
+    w.box = kst_open_widget_box(height, width, "inputbox", inputbox_bindings, labels);
     w.height = height;
     w.width = width;
-    kst_register_window(w.box, "inputbox", inputbox_bindings);
-    kst_bind_button_hotkeys(w.box, "inputbox", labels);
-    kst_mouse_origin(left, top);
+    const int left = getbegx(w.box);
+    const int top = getbegy(w.box);
 
     const chtype box_attr = kst_attr(kestro_color);
     const chtype border_attr = kst_attr(border_color);
     const chtype border2_attr = kst_attr(border2_color);
-    kst_draw_box2(w.box, 0, 0, height, width, box_attr, border_attr, border2_attr);
     kst_draw_button_separator(w.box, border_attr, border2_attr, box_attr);
     kst_draw_box_title(w.box, title);
     kst_draw_hline_text(w.box, false);

@@ -233,22 +233,15 @@ void lay_out(menu_layout& m, menu_page& p, const char* title, const char* prompt
         kst_list_height(&height, &menu_height, m.item_count);
     }
     kst_widen_for_buttons(labels, &width);
-    kst_report_box_size(height, width);
-    kst_check_box_fits(height, width);
-
-    const int left = kst_box_left(width);
-    const int top = kst_box_top(height);
-    m.main_window = kst_create_window(height, width, top, left);
+    m.main_window = kst_open_widget_box(height, width, "menubox", menubox_bindings, labels);
     m.height = height;
     m.width = width;
-    kst_register_window(m.main_window, "menubox", menubox_bindings);
-    kst_bind_button_hotkeys(m.main_window, "menubox", labels);
-    kst_mouse_origin(left, top);
+    const int left = getbegx(m.main_window);
+    const int top = getbegy(m.main_window);
 
     const chtype box_attr = kst_attr(kestro_color);
     const chtype border_attr = kst_attr(border_color);
     const chtype border2_attr = kst_attr(border2_color);
-    kst_draw_box2(m.main_window, 0, 0, height, width, box_attr, border_attr, border2_attr);
     kst_draw_button_separator(m.main_window, border_attr, border2_attr, box_attr);
     kst_draw_box_title(m.main_window, title);
     kst_draw_hline_text(m.main_window, false);

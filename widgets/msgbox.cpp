@@ -265,19 +265,8 @@ void prompt_box::build() {
     height_ = asked_height_;
     width_ = asked_width_;
     kst_auto_size(title_, text_.get(), &height_, &width_, extra_lines_, min_width_);
-    kst_report_box_size(height_, width_);
-    kst_check_box_fits(height_, width_);
-
-    const int left = kst_box_left(width_);
-    const int top = kst_box_top(height_);
-    win_ = kst_create_window(height_, width_, top, left);
-    kst_register_window(win_, name(), bindings());
-    kst_bind_button_hotkeys(win_, name(), labels_);
+    win_ = kst_open_widget_box(height_, width_, name(), bindings(), labels_);
     rows_ = height_ - 4;
-    kst_mouse_origin(left, top);
-
-    kst_draw_box2(win_, 0, 0, height_, width_, kst_attr(kestro_color), kst_attr(border_color),
-                  kst_attr(border2_color));
     if (kind_ == box_kind::yes_no) draw_separator();
     kst_draw_box_title(win_, title_);
     wattrset(win_, kst_attr(kestro_color));

@@ -49,6 +49,12 @@ int kestro_progressbox(const char* title, const char* prompt, int height, int wi
 // Whether the text viewer can show a file yet; until it can, the help-file key is consumed.
 bool kst_textbox_available();
 
+// The opening every widget's box shares, once its final size is known: the size report and
+// check, placement (centred, or at --begin), the window with its key table and button hot keys,
+// the mouse origin and the two-tone frame. The caller draws what is inside.
+WINDOW* kst_open_widget_box(int height, int width, const char* name, const key_binding* table,
+                            const char** labels);
+
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
 
