@@ -55,6 +55,24 @@ bool kst_textbox_available();
 WINDOW* kst_open_widget_box(int height, int width, const char* name, const key_binding* table,
                             const char** labels);
 
+// --- tailbox.cpp: the tail boxes' record and its file reading ---
+constexpr int KST_TAILBOX_LINE_MAX = 2048; // characters of one line read at a time
+// One tail box: the input loop sees only the callback part; the record is released with free().
+struct kst_tailbox {
+    input_callback callback;
+    WINDOW* text_window;
+    const char** buttons;  // nullptr for the background form
+    int hscroll;           // characters skipped at the start of every line, 0 .. 2048
+    int drawn_hscroll;
+    bool tab_correct;      // the box's own --tab-correct, kept for while later widgets run
+    char line[KST_TAILBOX_LINE_MAX + 1];
+    long long last_pos;    // file offset after the last repaint
+};
+// Positions the file before its last n lines.
+void last_lines(FILE* file, int n);
+// The next line of the box's file, with the horizontal offset applied.
+const char* get_line(kst_tailbox* box);
+
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
 

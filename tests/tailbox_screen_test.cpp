@@ -1,0 +1,295 @@
+// The tail boxes as a script uses them: a box following a log while it grows, and the background
+// form that stays on the screen behind later widgets and, with --no-kill, after the program.
+#include "harness/harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "screen_helpers.h"
+
+using harness::ExitStatus;
+using harness::Key;
+using harness::Terminal;
+
+namespace {
+
+void append_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::app) << text;
+}
+
+// "line 1\n" .. "line <count>\n".
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += "line " + std::to_string(k) + "\n";
+    return text;
+}
+
+// A 10 x 60 box on a 24 x 80 screen sits at row 6, column 9: its text rows are 7 to 12, of which
+// the last stays empty, the separator is row 13 and the EXIT button row 14.
+constexpr int FIRST_TEXT_ROW = 7;
+
+std::vector<std::string> text_rows(const Terminal& t) {
+    return area(t, {FIRST_TEXT_ROW, 9}, 6, 60);
+}
+
+std::string text_row(const std::string& text) {
+    std::string row = "| " + text;
+    row.resize(59, ' ');
+    return row + "|";
+}
+
+TEST(TailboxScreenTest, LinesAppendedToTheFileAppearWhileTheBoxRuns) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "first\nsecond\n");
+    t.run_kestro({"--title", "Log", "--tailbox", log, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    const std::vector<std::string> box = {
+        "+--------------------------Log-----------------------------+",
+        text_row("first"),
+        text_row("second"),
+        text_row(""),
+        text_row(""),
+        text_row(""),
+        text_row(""),
+        "+----------------------------------------------------------+",
+        "|                         < EXIT >                         |",
+        "+----------------------------------------------------------+",
+    };
+    EXPECT_EQ(area(t, {6, 9}, 10, 60), box) << t.dump();
+
+    append_file(log, "third\n");
+    ASSERT_TRUE(t.wait_for_text("third")) << t.dump();
+    EXPECT_EQ(t.row(FIRST_TEXT_ROW + 2), "         " + text_row("third")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxScreenTest, ALongFileShowsItsLastLinesAndTheTopLineScrollsAway) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, numbered_lines(100));
+    t.run_kestro({"--tailbox", log, "10", "60"}, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("line 100")) << t.dump();
+    EXPECT_EQ(text_rows(t), (std::vector<std::string>{text_row("line 96"), text_row("line 97"),
+                                                      text_row("line 98"), text_row("line 99"),
+                                                      text_row("line 100"), text_row("")}))
+        << t.dump();
+
+    // A last line without its newline waits for it.
+    append_file(log, "line 1");
+    append_file(log, "01\n");
+    ASSERT_TRUE(t.wait_for_text("line 101")) << t.dump();
+    EXPECT_EQ(text_rows(t)[0], text_row("line 97")) << t.dump();
+    EXPECT_EQ(text_rows(t)[4], text_row("line 101")) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxScreenTest, ArrowsScrollSidewaysAndZeroGoesBackToTheStart) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "abcdefghij\nklmnopqrst\n");
+    t.run_kestro({"--tailbox", log, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("abcdefghij")) << t.dump();
+    send(t, {Key::Right, Key::Right, Key::Right});
+    ASSERT_TRUE(t.wait_for_text(" defghij ")) << t.dump();
+    EXPECT_EQ(text_rows(t)[1], text_row("nopqrst")) << t.dump();
+    send(t, {std::string("h")});
+    ASSERT_TRUE(t.wait_for_text(" cdefghij ")) << t.dump();
+    send(t, {std::string("0")});
+    ASSERT_TRUE(t.wait_for_text(" abcdefghij ")) << t.dump();
+    // The EXIT button's hot key ends the box like Enter.
+    t.type("e");
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// After a resize the box is laid out again for the same file and keeps its sideways offset.
+TEST(TailboxScreenTest, AfterAResizeTheBoxKeepsFollowingAndKeepsItsOffset) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "abcdef\n");
+    t.run_kestro({"--tailbox", log, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("abcdef")) << t.dump();
+    t.send_key(Key::Right);
+    ASSERT_TRUE(t.wait_for_text(" bcdef ")) << t.dump();
+    t.resize(30, 100);
+    // Centred on the larger screen: rows 9 to 18, columns 19 to 78.
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("< EXIT >").row == 17; }))
+        << t.dump();
+    EXPECT_EQ(area(t, {10, 19}, 1, 60)[0], text_row("bcdef")) << t.dump();
+    append_file(log, "grown\n");
+    ASSERT_TRUE(t.wait_for_text(" rown ")) << t.dump();
+    EXPECT_EQ(area(t, {11, 19}, 1, 60)[0], text_row("rown")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Tab gives the keys to the box's own reader, which may end the box before its loop sees the
+// key; the box still ends with the code of that key.
+TEST(TailboxScreenTest, KeysGivenToTheBoxByTabStillEndItWithTheirCode) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "abcdef\n");
+    t.run_kestro({"--tailbox", log, "10", "60"}, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("abcdef")) << t.dump();
+    send(t, {Key::Tab, std::string("l")});
+    ASSERT_TRUE(t.wait_for_text(" bcdef ")) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// The button row has no Cancel: a click on its second button is Help.
+TEST(TailboxScreenTest, AClickOnTheHelpButtonEndsTheBoxWithHelp) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "text\n");
+    t.run_kestro({"--help-button", "--tailbox", log, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("< Help >")) << t.dump();
+    const harness::Pos help = t.find("< Help >");
+    ASSERT_TRUE(t.click(help.row, help.col + 3));
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(2));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxScreenTest, AMissingFileEndsTheProgramWithAnError) {
+    Terminal t;
+    t.run_kestro({"--tailbox", t.home() + "/no-such-file", "10", "60"});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.stderr_bytes(), "\nCan't open input file in kestro_tailbox().\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A background tail box at the top of the screen and a message box below it, apart.
+std::vector<std::string> behind_message_box(const std::string& log) {
+    return {"--begin", "1",  "2",  "--tailboxbg", log,       "8", "60", "--and-widget",
+            "--begin", "14", "10", "--msgbox",    "Waiting", "6", "30"};
+}
+
+// The background box's text rows: 2 to 6 (its window's last row, 7, stays empty).
+std::string bg_row(const Terminal& t, int r) {
+    return area(t, {2 + r, 2}, 1, 60)[0];
+}
+
+TEST(TailboxScreenTest, ABackgroundBoxKeepsFollowingBehindAMessageBox) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "started\n");
+    t.run_kestro(behind_message_box(log));
+    ASSERT_TRUE(t.wait_for_text("Waiting")) << t.dump();
+    ASSERT_TRUE(t.wait_for_text("started")) << t.dump();
+    EXPECT_EQ(t.row(1), "  +----------------------------------------------------------+");
+    EXPECT_EQ(bg_row(t, 0), text_row("started"));
+    EXPECT_EQ(t.row(8), "  +----------------------------------------------------------+")
+        << "no button row: " << t.dump();
+
+    append_file(log, "working\n");
+    ASSERT_TRUE(t.wait_for_text("working")) << t.dump();
+    EXPECT_EQ(bg_row(t, 1), text_row("working"));
+    EXPECT_TRUE(t.contains("<  OK  >")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxScreenTest, TabMovesTheKeysToTheBackgroundBoxAndBack) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "abcdefghij\n");
+    t.run_kestro(behind_message_box(log));
+    ASSERT_TRUE(t.wait_for_text("Waiting")) << t.dump();
+    ASSERT_TRUE(t.wait_for_text("abcdefghij")) << t.dump();
+    send(t, {Key::Tab, std::string("l")});
+    ASSERT_TRUE(t.wait_for_text(" bcdefghij ")) << t.dump();
+    // Back at the message box, Enter is its OK; with the tail box it would close only that.
+    t.send_key(Key::Tab);
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxScreenTest, BackTabKeepsTheKeysOnTheBackgroundBox) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "abcdefghij\n");
+    t.run_kestro(behind_message_box(log));
+    ASSERT_TRUE(t.wait_for_text("Waiting")) << t.dump();
+    ASSERT_TRUE(t.wait_for_text("abcdefghij")) << t.dump();
+    send(t, {Key::Tab, Key::BackTab, std::string("l")});
+    ASSERT_TRUE(t.wait_for_text(" bcdefghij ")) << t.dump();
+    send(t, {Key::BackTab, std::string("l")});
+    ASSERT_TRUE(t.wait_for_text(" cdefghij ")) << t.dump();
+    // Enter now ends the tail box alone; the message box goes on until its own Enter.
+    t.send_key(Key::Enter);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return !s.contains("cdefghij"); })) << t.dump();
+    EXPECT_TRUE(t.running());
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Ends a process that is not the test's child and waits, with a deadline, until it is gone.
+bool end_process(pid_t pid) {
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (handle < 0) return errno == ESRCH;
+    kill(pid, SIGINT);
+    pollfd ready{handle, POLLIN, 0};
+    const bool gone = poll(&ready, 1, 10000) == 1;
+    close(handle);
+    return gone;
+}
+
+// Makes sure no detached process outlives the test, whatever the test did.
+struct process_guard {
+    pid_t pid = -1;
+    ~process_guard() {
+        if (pid > 0 && kill(pid, 0) == 0) kill(pid, SIGKILL);
+    }
+};
+
+// Through a shell, as a script uses it: the shell (not the program) holds the terminal's session,
+// so that the program's end does not hang up the background process.
+TEST(TailboxScreenTest, NoKillLeavesABackgroundProcessFollowingTheFile) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "before\n");
+    const std::string script =
+        R"("$0" --no-kill --tailboxbg "$1" 8 60; printf '\033[24;1Hstatus %d' "$?"; read answer)";
+    t.run({"sh", "-c", script, harness::kestro_binary(), log});
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.contains("status 0") && s.stderr_bytes().find('\n') != std::string::npos;
+    })) << t.stderr_bytes()
+        << t.dump();
+    std::smatch id;
+    const std::string err = t.stderr_bytes();
+    ASSERT_TRUE(std::regex_match(err, id, std::regex("([0-9]+)\n"))) << err;
+    process_guard worker{static_cast<pid_t>(std::stoi(id[1]))};
+    EXPECT_EQ(kill(worker.pid, 0), 0) << "the background process runs";
+    EXPECT_TRUE(t.contains("before")) << t.dump();
+
+    append_file(log, "after\n");
+    EXPECT_TRUE(t.wait_for_text("after")) << t.dump();
+    EXPECT_TRUE(end_process(worker.pid));
+    t.type("\r");
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+}
+
+} // namespace
