@@ -132,7 +132,10 @@ TEST(TailboxScreenTest, AfterAResizeTheBoxKeepsFollowingAndKeepsItsOffset) {
     // Centred on the larger screen: rows 9 to 18, columns 19 to 78.
     ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("< EXIT >").row == 17; }))
         << t.dump();
-    EXPECT_EQ(area(t, {10, 19}, 1, 60)[0], text_row("bcdef")) << t.dump();
+    // The text is repainted by the next poll, which may come just after the frame.
+    EXPECT_TRUE(t.wait_for([](const Terminal& s) {
+        return area(s, {10, 19}, 1, 60)[0] == text_row("bcdef");
+    })) << t.dump();
     append_file(log, "grown\n");
     ASSERT_TRUE(t.wait_for_text(" rown ")) << t.dump();
     EXPECT_EQ(area(t, {11, 19}, 1, 60)[0], text_row("rown")) << t.dump();

@@ -2,6 +2,7 @@
 #include "harness/harness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cerrno>
@@ -30,8 +31,8 @@ const char* kestro_binary() {
 
 namespace {
 
-// Written to the terminal by the harness itself once the child is gone: everything the child
-// wrote is queued before it, so reading up to it means the screen is complete. Capitals, so
+// Written to the terminal by the harness itself once the child is gone or asleep: everything the
+// child wrote is queued before it, so reading up to it means the screen is complete. Capitals, so
 // an output mapping the program left behind (OLCUC) cannot change it.
 constexpr std::string_view sync_mark = "\x1b_KESTRO-HARNESS-SYNC\x1b\\";
 
@@ -46,6 +47,15 @@ void set_nonblocking(int fd) {
 void close_fd(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
+}
+
+std::string read_small_file(const std::filesystem::path& path) {
+    char buf[1024];
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 int remaining_ms(std::chrono::steady_clock::time_point until) {
@@ -343,10 +353,12 @@ void Terminal::take_master(const char* data, size_t len) {
     size_t at = sync_tail_.find(sync_mark);
     if (at != std::string::npos) {
         feed(sync_tail_.data(), at);
-        feed(sync_tail_.data() + at + sync_mark.size(), sync_tail_.size() - at - sync_mark.size());
+        std::string rest = sync_tail_.substr(at + sync_mark.size());
         sync_tail_.clear();
+        if (--syncs_pending_ > 0) return take_master(rest.data(), rest.size());
         syncing_ = false;
-        output_complete_ = true;
+        output_complete_ = reaped_;
+        feed(rest.data(), rest.size());
         return;
     }
     // Keep what could be the start of the mark; the rest is screen output.
@@ -369,7 +381,47 @@ void Terminal::reap(int status) {
     }
     // Terminal output goes through the line discipline's queue, which may lag behind.
     syncing_ = true;
-    to_slave_ = sync_mark;
+    ++syncs_pending_;
+    to_slave_ += sync_mark;
+}
+
+// Every process of the program's session (it is the session leader) is sleeping or stopped, so
+// none of them is drawing.
+bool Terminal::program_asleep() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        std::string stat = read_small_file(entry.path() / "stat");
+        // "pid (comm) state ppid pgrp session ..."; comm may hold anything, even ")".
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0, session = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &pgrp,
+                        &session) != 4 ||
+            session != pid_)
+            continue;
+        if (state == 'R' || state == 'D') return false;
+    }
+    return true;
+}
+
+void Terminal::settle(std::chrono::steady_clock::time_point until) {
+    while (!reaped_ && std::chrono::steady_clock::now() < until) {
+        pump(0);
+        if (!program_asleep()) {
+            pump(1);
+            continue;
+        }
+        // What the program wrote before falling asleep reaches us before a mark written now.
+        syncing_ = true;
+        ++syncs_pending_;
+        to_slave_ += sync_mark;
+        while (syncing_ && !reaped_ && std::chrono::steady_clock::now() < until)
+            pump(remaining_ms(until));
+        return;
+    }
 }
 
 void Terminal::pump(int timeout_ms) {
@@ -522,7 +574,10 @@ bool Terminal::wait_for(const std::function<bool(const Terminal&)>& pred,
     auto until = std::chrono::steady_clock::now() + deadline;
     pump(0);
     for (;;) {
-        if (pred(*this)) return true;
+        if (pred(*this)) {
+            settle(until);
+            return true;
+        }
         if (output_complete_ || std::chrono::steady_clock::now() >= until) return false;
         pump(remaining_ms(until));
     }

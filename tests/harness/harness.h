@@ -143,6 +143,9 @@ class Terminal {
 
     // --- waiting. Both return early when the program has exited and all its output is in.
     // True once pred holds; false when the deadline passes or the program ended without it.
+    // Once pred holds, the wait goes on until the program is asleep and everything it wrote
+    // before falling asleep is on the screen, so that the rest of a picture drawn in several
+    // refreshes is there too when the test looks.
     bool wait_for(const std::function<bool(const Terminal&)>& pred,
                   std::chrono::milliseconds deadline = default_deadline);
     // True once some row contains text.
@@ -194,6 +197,8 @@ class Terminal {
     void feed(const char* data, size_t len);
     void take_master(const char* data, size_t len);
     void reap(int status);
+    bool program_asleep() const;
+    void settle(std::chrono::steady_clock::time_point until);
     std::string probe_key(int key) const;
     static void on_vterm_output(const char* s, size_t len, void* self);
 
@@ -206,6 +211,9 @@ class Terminal {
     int in_ = -1, out_fd_ = -1, err_fd_ = -1; // our ends of the pipes
     std::string to_master_, to_stdin_, to_slave_;
     bool close_stdin_pending_ = false;
+    // Marks written to the terminal whose echo has not come back yet; the screen is complete up
+    // to the moment a mark was written once it does.
+    int syncs_pending_ = 0;
     bool syncing_ = false, output_complete_ = false;
     std::string sync_tail_, mode_seq_;
     char last_graphic_ = 0; // the character a repeat sequence repeats
