@@ -462,7 +462,6 @@ void kst_add_last_key(int mode) {
 
 int kst_show_helpfile(const char* title, const char* path, int height, int width) {
     if (kestro_vars.showing_help_file || path == nullptr || *path == '\0') return -1;
-    if (!kst_textbox_available()) return -1;
     kestro_vars_t saved;
     kst_snapshot_vars(&saved);
     kestro_vars.no_ok = false;

@@ -213,12 +213,11 @@ TEST(InteractionScreenTest, ATimeOutEndsTheBox) {
     }
 }
 
-// Until the text viewer exists the help-file key has nothing to show: it is consumed, and the
-// box goes on as before.
-TEST(InteractionScreenTest, HelpFileKeyIsConsumedWithoutAViewer) {
+// Without --hfile the help-file key has nothing to show: it is consumed, and the box goes on as
+// before.
+TEST(InteractionScreenTest, HelpFileKeyWithoutAHelpFileIsConsumed) {
     Terminal t;
-    write_file(t.home() + "/help.txt", "Some help.\n");
-    t.run_kestro({"--hfile", t.home() + "/help.txt", "--msgbox", "Read me.", "0", "0"});
+    t.run_kestro({"--msgbox", "Read me.", "0", "0"});
     ASSERT_TRUE(t.wait_for_text("Read me.")) << t.dump();
     std::vector<std::string> before = t.rows();
     t.send_key(Key::F1);

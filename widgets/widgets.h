@@ -46,9 +46,6 @@ int kestro_prgbox(const char* title, const char* prompt, const char* command, in
 int kestro_programbox(const char* title, const char* prompt, int height, int width);
 int kestro_progressbox(const char* title, const char* prompt, int height, int width);
 
-// Whether the text viewer can show a file yet; until it can, the help-file key is consumed.
-bool kst_textbox_available();
-
 // The opening every widget's box shares, once its final size is known: the size report and
 // check, placement (centred, or at --begin), the window with its key table and button hot keys,
 // the mouse origin and the two-tone frame. The caller draws what is inside.
