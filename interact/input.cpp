@@ -411,6 +411,9 @@ void kst_continue_in_background(int* result) {
 
     // The fatal-error path has ended the session already; repainting would bring curses back.
     bool session_running = kestro_state.screen_initialised;
+    // Nothing reads keys from here on, and the shell that gets the terminal back would receive
+    // every click as text.
+    if (session_running) mousemask(0, nullptr);
     if (session_running) refresh();
     // Buffered output must be written once, not once per process.
     fflush(stdout);
@@ -470,7 +473,10 @@ int kst_show_helpfile(const char* title, const char* path, int height, int width
     kestro_vars.ok_label = nullptr;
     kestro_vars.no_label = nullptr;
     kestro_vars.showing_help_file = true;
+    // The viewer clears the regions when it ends; the widget under it keeps its clicks.
+    kst_mouse_saved mouse = kst_mouse_save();
     int code = kestro_textbox(title, path, height, width);
+    kst_mouse_restore(std::move(mouse));
     kst_restore_snapshot(&saved);
     return code;
 }

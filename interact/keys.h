@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <forward_list>
 #include <curses.h>
 #include <vector>
 
@@ -245,6 +246,14 @@ mouse_region* kst_mouse_mkregion(int y, int x, int height, int width, int code);
 mouse_region* kst_mouse_mkgrid(int y, int x, int height, int width, int code, int cells,
                                int step, int mode);
 void kst_mouse_clear();
+// A widget's regions, origin and code offset, put aside while another widget (the help viewer)
+// runs over it; saving leaves no regions behind, restoring replaces whatever is there.
+struct kst_mouse_saved {
+    std::forward_list<mouse_region> regions;
+    int column = 0, row = 0, offset = 0;
+};
+kst_mouse_saved kst_mouse_save();
+void kst_mouse_restore(kst_mouse_saved&& saved);
 // The key a click at a screen position stands for (768 and more), or -1 outside every region.
 int kst_mouse_key_at(int row, int column);
 int kst_mouse_region_count();

@@ -129,6 +129,20 @@ void kst_mouse_clear() {
     regions.clear();
 }
 
+kst_mouse_saved kst_mouse_save() {
+    kst_mouse_saved saved{std::move(regions), base_column, base_row, code_offset};
+    regions.clear();
+    return saved;
+}
+
+// Moving the list keeps its nodes, so region pointers the widget still holds stay valid.
+void kst_mouse_restore(kst_mouse_saved&& saved) {
+    regions = std::move(saved.regions);
+    base_column = saved.column;
+    base_row = saved.row;
+    code_offset = saved.offset;
+}
+
 int kst_mouse_key_at(int row, int column) {
     // Ordinary regions first, so that a button inside a list's area wins over the list.
     for (const mouse_region& region : regions) {

@@ -229,6 +229,25 @@ TEST(InteractionScreenTest, HelpFileKeyWithoutAHelpFileIsConsumed) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// The help viewer has clicks of its own; once it is gone the box under it answers clicks again.
+TEST(InteractionScreenTest, AfterTheHelpFileTheBoxStillAnswersClicks) {
+    Terminal t;
+    write_file(t.home() + "/help.txt", "Some help.\n");
+    t.run_kestro({"--hfile", t.home() + "/help.txt", "--yesno", "Go on?", "7", "40"});
+    ASSERT_TRUE(t.wait_for_text("Go on?")) << t.dump();
+    t.send_key(Key::F1);
+    ASSERT_TRUE(t.wait_for_text("Some help.")) << t.dump();
+    t.send_key(Key::Enter);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return !s.contains("Some help.") && s.contains("Go on?");
+    })) << t.dump();
+    harness::Pos no = t.find("< No  >");
+    ASSERT_GE(no.row, 0) << t.dump();
+    ASSERT_TRUE(t.click(no.row, no.col + 3));
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(1)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // A smaller terminal: the yes/no box is centred again, whole, with No still selected.
 TEST(InteractionScreenTest, AResizeCentresTheYesNoBoxOnTheNewSize) {
     Terminal t;
