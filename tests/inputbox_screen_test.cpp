@@ -621,18 +621,14 @@ TEST(InputboxScreenTest, BesideABackgroundTailBoxTheBoxWaitsForKeys) {
     write_file(log, "a line\n");
     t.run_kestro(
         {"--tailboxbg", log, "6", "30", "--and-widget", "--inputbox", "Name:", "10", "40"});
-    if (!t.wait_for_text("<Cancel>")) {
-        t.wait_exit();
-        if (t.stderr_bytes().find("not available") != std::string::npos)
-            GTEST_SKIP() << "this build has no background tail box";
-        FAIL() << t.stderr_bytes() << t.dump();
-    }
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.stderr_bytes() << t.dump();
     t.type("abc");
     ASSERT_TRUE(t.wait_for_text("abc")) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
-    EXPECT_NE(t.stderr_bytes().find("abc"), std::string::npos) << t.stderr_bytes();
-    // No mode check: the tail box goes on in a background process that keeps the terminal.
+    EXPECT_EQ(t.stderr_bytes(), "abc");
+    // Without --no-kill the tail box ends with the program and the terminal is restored.
+    EXPECT_EQ(t.mode_faults(), "");
 }
 
 // --timeout also applies while the keys are read in the field.
