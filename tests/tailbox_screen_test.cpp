@@ -89,12 +89,16 @@ TEST(TailboxScreenTest, ALongFileShowsItsLastLinesAndTheTopLineScrollsAway) {
                                                       text_row("line 100"), text_row("")}))
         << t.dump();
 
-    // A last line without its newline waits for it.
-    append_file(log, "line 1");
-    append_file(log, "01\n");
+    // Written at once, so the repaint that shows line 101 has read the unfinished line too: a
+    // last line without its newline waits for it.
+    append_file(log, "line 101\nunfinished");
     ASSERT_TRUE(t.wait_for_text("line 101")) << t.dump();
     EXPECT_EQ(text_rows(t)[0], text_row("line 97")) << t.dump();
     EXPECT_EQ(text_rows(t)[4], text_row("line 101")) << t.dump();
+    EXPECT_FALSE(t.contains("unfinished")) << t.dump();
+    append_file(log, "\n");
+    ASSERT_TRUE(t.wait_for_text("unfinished")) << t.dump();
+    EXPECT_EQ(text_rows(t)[4], text_row("unfinished")) << t.dump();
     t.send_key(Key::Esc);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
     EXPECT_EQ(t.mode_faults(), "");
@@ -119,8 +123,24 @@ TEST(TailboxScreenTest, ArrowsScrollSidewaysAndZeroGoesBackToTheStart) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-// After a resize the box is laid out again for the same file and keeps its sideways offset.
-TEST(TailboxScreenTest, AfterAResizeTheBoxKeepsFollowingAndKeepsItsOffset) {
+// With the colour-mode bit 2 the lines' colour escapes are interpreted, whatever --colors says.
+TEST(TailboxScreenTest, TheColourModeInterpretsEscapesInTheLines) {
+    Terminal t;
+    const std::string log = t.home() + "/log";
+    write_file(log, "plain \\Z1red\\Zn done\n");
+    t.run_kestro({"--color-mode", "2", "--tailbox", log, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("plain red done")) << t.dump();
+    EXPECT_EQ(text_rows(t)[0], text_row("plain red done")) << t.dump();
+    const harness::Pos red_word = t.find("red");
+    EXPECT_EQ(t.cell(red_word.row, red_word.col).fg, red) << t.dump();
+    EXPECT_EQ(t.cell(red_word.row, red_word.col - 2).fg, black) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// After a resize the box is laid out again for the same file, from its first column.
+TEST(TailboxScreenTest, AfterAResizeTheBoxKeepsFollowingFromTheFirstColumn) {
     Terminal t;
     const std::string log = t.home() + "/log";
     write_file(log, "abcdef\n");
@@ -134,11 +154,13 @@ TEST(TailboxScreenTest, AfterAResizeTheBoxKeepsFollowingAndKeepsItsOffset) {
         << t.dump();
     // The text is repainted by the next poll, which may come just after the frame.
     EXPECT_TRUE(t.wait_for([](const Terminal& s) {
-        return area(s, {10, 19}, 1, 60)[0] == text_row("bcdef");
+        return area(s, {10, 19}, 1, 60)[0] == text_row("abcdef");
     })) << t.dump();
     append_file(log, "grown\n");
+    ASSERT_TRUE(t.wait_for_text(" grown ")) << t.dump();
+    EXPECT_EQ(area(t, {11, 19}, 1, 60)[0], text_row("grown")) << t.dump();
+    t.send_key(Key::Right);
     ASSERT_TRUE(t.wait_for_text(" rown ")) << t.dump();
-    EXPECT_EQ(area(t, {11, 19}, 1, 60)[0], text_row("rown")) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.mode_faults(), "");
@@ -159,17 +181,38 @@ TEST(TailboxScreenTest, KeysGivenToTheBoxByTabStillEndItWithTheirCode) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The button row has no Cancel: a click on its second button is Help.
 TEST(TailboxScreenTest, AClickOnTheHelpButtonEndsTheBoxWithHelp) {
     Terminal t;
     const std::string log = t.home() + "/log";
+    const std::string trace = t.home() + "/trace";
     write_file(log, "text\n");
-    t.run_kestro({"--help-button", "--tailbox", log, "10", "60"});
+    t.run_kestro(
+        {"--trace", trace, "--title", "Log", "--help-button", "--tailbox", log, "10", "60"});
     ASSERT_TRUE(t.wait_for_text("< Help >")) << t.dump();
     const harness::Pos help = t.find("< Help >");
     ASSERT_TRUE(t.click(help.row, help.col + 3));
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(2));
     EXPECT_EQ(t.mode_faults(), "");
+    const std::string traced = read_file(trace);
+    EXPECT_NE(traced.find("# tailbox args:\n"
+                          "#         title = Log\n"
+                          "#      filename = " +
+                          log +
+                          "\n"
+                          "#        height = 10\n"
+                          "#         width = 60\n"
+                          "#       bg_task = 0\n"),
+              std::string::npos)
+        << traced;
+    EXPECT_EQ(count_of(traced, "# kst_ok_buttoncode(1) = 2:"), 1u) << traced;
 }
 
 TEST(TailboxScreenTest, AMissingFileEndsTheProgramWithAnError) {

@@ -160,13 +160,17 @@ bool kst_tailbox_key(input_callback* cb, int key, int fkey, int* result) {
         case KSTK_ENTER:
             code = KST_OK;
             break;
-        default:
-            // The row has no Cancel button: its second button is Help (or Extra).
-            if (key >= KSTK_MOUSE_BASE && kst_ok_buttoncode_no_cancel(key - KSTK_MOUSE_BASE) != -1)
-                code = kst_ok_buttoncode_no_cancel(key - KSTK_MOUSE_BASE);
+        default: {
+            // The row has no Cancel button: its second button is Help (or Extra). Decoded once,
+            // so that the click leaves one line in the trace.
+            const int button_code =
+                key >= KSTK_MOUSE_BASE ? kst_ok_buttoncode_no_cancel(key - KSTK_MOUSE_BASE) : -1;
+            if (button_code != -1)
+                code = button_code;
             else
                 beep();
             break;
+        }
         }
     }
     if (box->hscroll != box->drawn_hscroll) kst_tailbox_repaint(box);
@@ -176,9 +180,10 @@ bool kst_tailbox_key(input_callback* cb, int key, int fkey, int* result) {
     return false;
 }
 
-// One layout pass, at the start and after each resize: the box for the requested size, its text window, the record
-// (made on the first pass, moved to the new windows after a resize, so that the scroll offset
-// survives and no record is left pointing at deleted windows) and the first repaint.
+// One layout pass, at the start and after each resize: the box for the requested size, its text
+// window, the record and the first repaint. The record is made on the first pass; after a resize
+// it is moved to the new windows, so that no record is left pointing at deleted windows, and it
+// starts again at the first column, as a new record would.
 kst_tailbox* lay_out(kst_tailbox* box, FILE* file, const char* title, const char* path, int height,
                      int width, int* min_width, const char** labels) {
     const bool background = labels == nullptr;
@@ -213,6 +218,8 @@ kst_tailbox* lay_out(kst_tailbox* box, FILE* file, const char* title, const char
     }
     box->callback.window = win;
     box->text_window = text;
+    box->hscroll = 0;
+    box->drawn_hscroll = 0;
     kst_attach_callback(&box->callback);
 
     kst_fill_area(text, height - edge, width - 2, kst_attr(kestro_color));
