@@ -292,6 +292,25 @@ TEST(TailboxScreenTest, BackTabKeepsTheKeysOnTheBackgroundBox) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A background box behind a foreground one: both follow their files.
+TEST(TailboxScreenTest, AForegroundBoxInFrontOfABackgroundOneFollowsItsFile) {
+    Terminal t;
+    const std::string back = t.home() + "/back", front = t.home() + "/front";
+    write_file(back, "back 1\n");
+    write_file(front, "front 1\n");
+    t.run_kestro({"--begin", "1", "0", "--tailboxbg", back, "6", "40", "--and-widget", "--begin",
+                  "12", "0", "--tailbox", front, "8", "40"});
+    ASSERT_TRUE(t.wait_for_text("front 1")) << t.dump();
+    EXPECT_TRUE(t.contains("back 1")) << t.dump();
+    append_file(front, "front 2\n");
+    EXPECT_TRUE(t.wait_for_text("front 2")) << t.dump();
+    append_file(back, "back 2\n");
+    EXPECT_TRUE(t.wait_for_text("back 2")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // Ends a process that is not the test's child and waits, with a deadline, until it is gone.
 bool end_process(pid_t pid) {
     const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -329,6 +348,7 @@ TEST(TailboxScreenTest, NoKillLeavesABackgroundProcessFollowingTheFile) {
     ASSERT_TRUE(std::regex_match(err, id, std::regex("([0-9]+)\n"))) << err;
     process_guard worker{static_cast<pid_t>(std::stoi(id[1]))};
     EXPECT_EQ(kill(worker.pid, 0), 0) << "the background process runs";
+    EXPECT_FALSE(t.mouse_reporting()) << "the shell would get clicks as text";
     EXPECT_TRUE(t.contains("before")) << t.dump();
 
     append_file(log, "after\n");

@@ -112,9 +112,13 @@ bool size_differs(const kst_tailbox* box) {
            static_cast<long long>(st.st_size) != box->last_pos;
 }
 
+// A file is always readable, so the poll runs every time the keys are read. Answering "changed"
+// only after a repaint lets the reader hand its empty reads back to the widget in front, which
+// may be a tail box that follows its own file on them.
 bool kst_tailbox_poll(input_callback* cb) {
     kst_tailbox* box = as_tailbox(cb);
-    if (cb->input != nullptr && size_differs(box)) kst_tailbox_repaint(box);
+    if (cb->input == nullptr || !size_differs(box)) return false;
+    kst_tailbox_repaint(box);
     return true;
 }
 
