@@ -503,3 +503,136 @@ TEST(BuildlistScreenTest, AResizeKeepsTheListsAndTheHighlight) {
 }
 
 } // namespace
+
+namespace {
+
+// Screen rows of the lists' top and bottom borders, and where the right list's border starts.
+constexpr int top_border = first_row - 1;
+constexpr int bottom_border = first_row + 7;
+constexpr int right_border_col = 39;
+
+std::string left_part(const Terminal& t, int row) {
+    return t.row(row).substr(0, right_border_col);
+}
+
+std::string right_part(const Terminal& t, int row) {
+    std::string line = t.row(row);
+    line.resize(static_cast<size_t>(t.width()), ' ');
+    return line.substr(right_border_col);
+}
+
+// The arrows and the percentage count the positions of each list, not item indices.
+TEST(BuildlistScreenTest, ScrollArrowsFollowTheirOwnList) {
+    Terminal t;
+    t.run_kestro(numbered_list(), quick_escape());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return left_part(s, bottom_border).find("(+)") != std::string::npos;
+    })) << "twenty items on seven rows: more below"
+        << t.dump();
+    EXPECT_NE(left_part(t, bottom_border).find("35%"), std::string::npos) << t.dump();
+    EXPECT_EQ(left_part(t, top_border).find("(-)"), std::string::npos) << t.dump();
+    t.send_key(Key::End);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return left_part(s, top_border).find("(-)") != std::string::npos &&
+               left_part(s, bottom_border).find("(+)") == std::string::npos;
+    })) << "the last page: more above only"
+        << t.dump();
+    EXPECT_NE(left_part(t, bottom_border).find("100%"), std::string::npos) << t.dump();
+    EXPECT_EQ(right_part(t, top_border).find("(-)"), std::string::npos) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(BuildlistScreenTest, ARightListOfOneLaterItemShowsNoArrows) {
+    std::vector<std::string> args = {"--buildlist", "Pick:", "14", "50", "5"};
+    for (int k = 0; k < 6; ++k)
+        for (const std::string& word : {"t" + std::to_string(k), "Item " + std::to_string(k),
+                                        std::string(k == 5 ? "on" : "off")})
+            args.push_back(word);
+    Terminal t;
+    t.run_kestro(args, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.type("$");
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return highlighted(s, first_row, right_text); }))
+        << t.dump();
+    EXPECT_EQ(right_part(t, top_border).find("(-)"), std::string::npos) << t.dump();
+    EXPECT_EQ(right_part(t, bottom_border).find("(+)"), std::string::npos) << t.dump();
+    EXPECT_EQ(right_part(t, bottom_border).find('%'), std::string::npos) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "t5");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Going to the other list takes the highlight out of the list left behind, which shows its
+// first page again.
+TEST(BuildlistScreenTest, TheListLeftBehindShowsItsFirstPage) {
+    Terminal t;
+    t.run_kestro(numbered_list(), quick_escape());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.send_key(Key::End);
+    t.type(" ");
+    ASSERT_TRUE(t.wait_for_text("|    Item 20          ||")) << t.dump();
+    t.type("$");
+    ASSERT_TRUE(wait_rows(t, first_row,
+                          {"              | |    Item 1           | |    Item 20          ||"}))
+        << t.dump();
+    EXPECT_TRUE(highlighted(t, first_row, right_text)) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "item20");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A digit may name an item of the other list that its page does not show: that list scrolls to
+// show it. Here the right list is i2, i6 .. i15, then i0, and shows only i0 after the toggle.
+TEST(BuildlistScreenTest, ADigitNamingAnItemOfTheOtherListShowsIt) {
+    std::vector<std::string> args = {"--reorder", "--buildlist", "Pick:", "14", "50", "5"};
+    for (int k = 0; k < 16; ++k)
+        for (const std::string& word : {"i" + std::to_string(k), "Item " + std::to_string(k),
+                                        std::string(k == 2 || k >= 6 ? "on" : "off")})
+            args.push_back(word);
+    Terminal t;
+    t.run_kestro(args, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.type(" ");
+    ASSERT_TRUE(wait_rows(t, first_row,
+                          {"              | |    Item 1           | |    Item 0           ||"}))
+        << t.dump();
+    t.type("3");
+    ASSERT_TRUE(wait_rows(t, first_row,
+                          {"              | |    Item 1           | |    Item 2           ||"}))
+        << t.dump();
+    EXPECT_TRUE(highlighted(t, first_row, right_text)) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Each step of the scroll forward is traced as the row moves: where it stood, the new first
+// item and position, then the change itself.
+TEST(BuildlistScreenTest, ScrollingForwardTracesEachStep) {
+    Terminal t;
+    const std::string trace = t.home() + "/trace";
+    std::vector<std::string> args = numbered_list({"--trace", trace});
+    t.run_kestro(args, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    for (int i = 0; i < 7; ++i)
+        t.send_key(Key::Down);
+    ASSERT_TRUE(wait_rows(t, first_row + 6,
+                          {"              | |    Item 8           | |                     ||"}))
+        << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_NE(read_file(trace).find("# <--CHOICE 7\n# <--topITM 0\n# <--now_at 7\n"
+                                    "# <--at_top 0\n# <--at_bot 7\n"
+                                    "# ...at_bot 7 (now 7 vs 7)\n# ...topITM 1\n"
+                                    "# ...at_top 1 (diff 6)\n# set top of left column to 1\n"
+                                    "# -->now_at 7\n"),
+              std::string::npos)
+        << read_file(trace);
+}
+
+} // namespace

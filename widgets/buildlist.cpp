@@ -209,8 +209,11 @@ void draw_columns(const buildlist_layout& l, int current) {
         }
         wnoutrefresh(win);
         kst_mouse_code_offset(list == LEFT ? 0 : RIGHT_CODE_OFFSET);
-        kst_draw_scroll_indicators(l.main_window, c.top_item, position_of(l, c.top_item, list), -1,
-                                   -1, c.box_col + l.tag_col, c.box_col + cols, c.box_row,
+        // The arrows and the percentage count positions in this list: an item index as the
+        // first shown row would show "more above" for a right list that starts past item 0,
+        // and with no length given no list would ever show "more below".
+        kst_draw_scroll_indicators(l.main_window, top, top, top + shown, entry_count(l, list),
+                                   c.box_col + l.tag_col, c.box_col + cols, c.box_row,
                                    c.box_row + l.page_rows + 1, kst_attr(menubox_border2_color),
                                    kst_attr(menubox_border_color));
     }
@@ -321,12 +324,12 @@ int read_key(WINDOW* win, int* fkey) {
     return key;
 }
 
-// Brings the target into view, scrolling its list a row at a time, and makes it current.
+// Brings the target into view, scrolling the current list a row at a time, and makes it
+// current. A target in the other list is not in the current list (its position is -1): the
+// current list goes back to its first page and the target simply becomes current.
 void move_to(buildlist_layout& l, int* current, int target) {
-    if (target == *current || target < 0) return;
-    const int list = side_of(l.items[target]);
-    // A digit may name an item of the other list: that list becomes the current one.
-    if (*current < 0 || side_of(l.items[*current]) != list) fix_top_item(l, target, list);
+    if (target == *current || target < 0 || *current < 0) return;
+    const int list = side_of(l.items[*current]);
     column_view& c = l.columns[list];
     int top = position_of(l, c.top_item, list);
     const int bottom = advance_in_column(l, top, l.page_rows, list);
@@ -347,9 +350,10 @@ void move_to(buildlist_layout& l, int* current, int target) {
             }
             kst_trace_printf("# ...at_bot %d (now %d vs %d)\n", bottom, now, top + l.page_rows);
             ++top;
-            set_top(l, list, e[static_cast<std::size_t>(top)]);
-            kst_trace_printf("# ...topITM %d\n", c.top_item);
+            const int next_top = e[static_cast<std::size_t>(top)];
+            kst_trace_printf("# ...topITM %d\n", next_top);
             kst_trace_printf("# ...at_top %d (diff %d)\n", top, now - top);
+            set_top(l, list, next_top);
         }
     } else if (now < top) {
         int tries = 0;
@@ -610,6 +614,10 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
                 if (target < 0) {
                     beep();
                     target = current_item;
+                } else if (side_of(items[target]) != list) {
+                    // A digit may name an item of the other list, which becomes the current
+                    // one: scroll that list so that the item shows.
+                    fix_top_item(l, target, side_of(items[target]));
                 }
             }
         } else {
@@ -646,6 +654,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
                 if (current_item >= 0) target = previous_in_column(l, current_item, list);
                 break;
             case KSTK_PAGE_PREV:
+                // Compared by position: a reordered right list is not in index order.
                 if (pos > std::max(top, 0))
                     target = e[static_cast<std::size_t>(std::max(top, 0))];
                 else if (top > 0)
