@@ -67,9 +67,11 @@ TEST(TreeviewScreenTest, ThreeLevelsAreDrawnWithTheirLinesAndOneItemOn) {
     // The current row: its marker in check_selected_color, its text in the selected colours.
     EXPECT_TRUE(colours_are(t.cell(8, 30), white, blue)) << t.dump();
     EXPECT_TRUE(colours_are(t.cell(9, 30), black, white)) << t.dump();
+    EXPECT_TRUE(colours_are(t.cell(9, 33), black, white)) << "a line in item_color" << t.dump();
     t.send_key(Key::Down);
     ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(9, 30), white, blue); }))
         << t.dump();
+    EXPECT_TRUE(colours_are(t.cell(9, 33), white, blue)) << "the current row's line" << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "t1") << "Enter does not pick the highlighted item";
@@ -405,6 +407,57 @@ TEST(TreeviewScreenTest, NoItemsShowsTheTagsAndFindsThem) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "blue");
     EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A text wider than the room left of the list's edge is cut there, the hot-key form included
+// (it draws its first letter on top of the width it is given): nothing spills into the row
+// below the last item.
+TEST(TreeviewScreenTest, ALongTextIsCutAtTheListEdge) {
+    const std::vector<std::vector<std::string>> heads = {{}, {"--no-hot-list"}};
+    for (const std::vector<std::string>& head : heads) {
+        std::vector<std::string> args = head;
+        for (const char* word : {"--treeview", "Long", "10", "40", "3", "a", "top", "off", "0", "b"})
+            args.push_back(word);
+        args.push_back(std::string(60, 'y'));
+        args.push_back("on");
+        args.push_back("1");
+        Terminal t;
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        // The rows are far wider than the list, so the markers start at its left edge and the
+        // depth-1 text at list column 7, with 29 columns left of the edge.
+        const Pos top = t.find("( ) top");
+        ASSERT_EQ(top.col, 21) << t.dump();
+        const std::vector<std::string> below = {
+            "                   ||(*) |  " + std::string(29, 'y') + "||",
+            "                   ||" + std::string(36, ' ') + "||",
+        };
+        EXPECT_EQ(t.rows(top.row + 1, top.row + 2), below) << t.dump();
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(t.stderr_bytes(), "b");
+        EXPECT_EQ(t.mode_faults(), "");
+    }
+}
+
+TEST(TreeviewScreenTest, TraceListsTheArguments) {
+    Terminal t;
+    const std::string trace = t.home() + "/trace";
+    t.run_kestro(tree({"--trace", trace, "--title", "T"}));
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    const std::string text = read_file(trace);
+    EXPECT_NE(text.find("# treeview args:\n"
+                        "#         title = T\n"
+                        "#       message = Pick a node:\n"
+                        "#        height = 12\n"
+                        "#         width = 40\n"
+                        "#       lheight = 5\n"
+                        "#       llength = 5\n"
+                        "#          flag = 0\n"),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

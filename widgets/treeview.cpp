@@ -160,7 +160,9 @@ void draw_tree_row(const tree_layout& t, int index, int row, bool selected) {
     }
     if (col < t.list_cols) {
         wmove(win, row, col);
-        const int limit = std::min(t.list_cols - t.check_col + 1, t.list_cols - col);
+        // With the hot key drawn, the first character comes on top of the width it is given.
+        const int room = t.list_cols - col - (kestro_vars.no_hot_list ? 0 : 1);
+        const int limit = std::min(t.list_cols - t.check_col + 1, room);
         kst_draw_list_text(win, kestro_vars.no_items ? item.tag : item.text, limit, true, selected);
     }
     if (selected) kst_show_item_help(item.help);
@@ -219,7 +221,8 @@ void lay_out(tree_layout& t, tree_page& p, const char* title, const char* prompt
     kst_draw_box(t.main_window, t.box_row, t.box_col, t.list_rows + 2, width - 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
 
-    // Centred on the widest row; rows wider than the list start at its left edge.
+    // Centred on the widest row. A row as wide as the list would centre two columns left of the
+    // window, where its marker could not be drawn: such rows start at the left edge instead.
     const int w = widths.shown + widths.indent;
     t.check_col = std::max(0, (width - 8 - std::min(w, t.list_cols)) / 2);
     t.text_col = t.check_col + 4;
