@@ -401,6 +401,37 @@ TEST(ChecklistScreenTest, AResizeKeepsTheSizeTheStatesAndTheCurrentItem) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A text wider than the list runs to the list's right edge, with or without its hot key.
+TEST(ChecklistScreenTest, ALongTextFillsTheRowToTheEdge) {
+    const std::vector<std::vector<std::string>> heads = {{}, {"--no-hot-list"}};
+    const std::string row = "                   | |[*] " + std::string(30, 'x') + "| |";
+    for (const std::vector<std::string>& head : heads) {
+        std::vector<std::string> args = head;
+        for (std::string word : {"--no-tags", "--checklist", "Pick:", "10", "40", "2", "t"})
+            args.push_back(word);
+        args.push_back(std::string(50, 'x'));
+        args.push_back("on");
+        Terminal t;
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        EXPECT_EQ(t.row(9), row) << ::testing::PrintToString(head) << t.dump();
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(t.stderr_bytes(), "t");
+    }
+}
+
+// The list height only feeds the sizing: the largest one gives a box clamped to the screen.
+TEST(ChecklistScreenTest, AHugeListHeightStillOpensTheBox) {
+    Terminal t;
+    t.run_kestro({"--checklist", "Pick:", "0", "0", "2147483647", "a", "apple", "on"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "a");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 TEST(ChecklistScreenTest, SeparateOutputBeforeAnotherWidgetIsAUsageError) {
     Terminal t;
     t.run_kestro({"--separate-output", "--menu", "Pick", "10", "40", "2", "a", "x"});

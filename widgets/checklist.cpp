@@ -107,8 +107,11 @@ void draw_cell(const check_layout& c, int row, int col, const char* text, bool h
     const int room = std::min(c.list_cols, getmaxx(c.list_window)) - col;
     if (room <= 0) return;
     const int limit = getmaxx(c.list_window) - c.check_col + 1;
-    // The hot-key form always shows the first character and gives the rest the width.
-    const int width = std::min(limit, hotkey ? room - 1 : room);
+    // The hot-key form always shows the first character and gives the rest the width; under
+    // --no-hot-list the text is drawn plainly and may use the whole room.
+    const bool hot_form = hotkey && !kestro_vars.no_hot_list && text != nullptr && *text != '\0';
+    const int lead = hot_form ? kst_char_columns(text)[1] : 0;
+    const int width = std::min(limit, room - lead);
     wmove(c.list_window, row, col);
     kst_draw_list_text(c.list_window, text, width, hotkey, selected);
 }
@@ -218,7 +221,10 @@ void lay_out(check_layout& c, check_page& p, const char* title, const char* prom
     // kst_list_width's measure: the item texts are empty under --no-items.
     const int min_width = std::max(widths.tag + widths.text + 10, 26);
     if (list_height > 1) {
-        kst_auto_size(title, prompt, &height, &width, list_height + 5, min_width);
+        // A list height near the largest int would wrap around when the box's own lines are
+        // added; the sizing clamps a box that large to the screen anyway.
+        const int lines = static_cast<int>(std::min<long long>(list_height + 5LL, INT_MAX));
+        kst_auto_size(title, prompt, &height, &width, lines, min_width);
     } else if (list_height != 0) {
         kst_auto_size(title, prompt, &height, &width, list_height + 5 - shrink, min_width);
     } else {
