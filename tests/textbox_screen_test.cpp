@@ -3,7 +3,10 @@
 #include "harness/harness.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,7 +118,9 @@ TEST(TextboxScreenTest, TabsAreExpandedToTheTabLengthWithTabCorrect) {
     } cases[] = {
         {"--tab-correct, --tab-len 4", {"--tab-correct", "--tab-len", "4"}, "ab  c   d"},
         {"--tab-correct alone", {"--tab-correct"}, "ab      c       d"},
-        {"drawn at multiples of 8", {"--tab-len", "4"}, "ab      c       d"},
+        // Written as they are, tabs stop at every eighth window column, and the line starts
+        // one column in.
+        {"window tab stops without --tab-correct", {"--tab-len", "4"}, "ab     c       d"},
     };
     for (const Case& c : cases) {
         Terminal t;
@@ -221,6 +226,32 @@ TEST(TextboxScreenTest, TheLastPageEndsWithTheFileAndHasNoDownMark) {
     finish(t);
 }
 
+// A file past 2 GiB, mostly a hole: "top", one line of NUL bytes, eight short lines and an
+// unterminated "X", 2^31 + 1 bytes in all. The first page ends one byte before the end, so the
+// down mark stays and the percentage is 99, although halving both offsets would make them equal.
+TEST(TextboxScreenTest, AFilePast2GiBKeepsItsDownMarkOneByteBeforeTheEnd) {
+    Terminal t;
+    const std::string path = t.home() + "/huge";
+    const std::string tail = "\nL2\nL3\nL4\nL5\nL6\nL7\nL8\nL9\nX";
+    const off_t size = (static_cast<off_t>(1) << 31) + 1;
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const bool written =
+            pwrite(fd, "top\n", 4, 0) == 4 &&
+            pwrite(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())) ==
+                static_cast<ssize_t>(tail.size());
+        close(fd);
+        ASSERT_TRUE(written);
+    }
+    t.run_kestro(textbox(t, "huge"));
+    const std::string separator = "                   +----v(+)----------------------99%-----+";
+    EXPECT_TRUE(t.wait_for([&](const Terminal& s) {
+        return s.row(TOP_TEXT_ROW + 9) == text_row("L9") && s.row(SEPARATOR_ROW) == separator;
+    })) << t.dump();
+    finish(t);
+}
+
 // "needle" is on lines 500 and 1500. A found line becomes the top of the page; a search that
 // finds nothing beeps and leaves the page where it was.
 TEST(TextboxScreenTest, SearchesForwardsAndBackwards) {
@@ -315,18 +346,25 @@ TEST(TextboxScreenTest, AFileThatCannotBeReadEndsTheRunWithItsError) {
     struct Case {
         const char* name;
         const char* file;
+        bool make_fifo;
         std::string message;
     } cases[] = {
-        {"missing", "/missing", "Can't open input file "},
-        {"a directory", "", "Error reading file"},
+        {"missing", "/missing", false, "Can't open input file "},
+        {"a directory", "", false, "Error reading file"},
+        // Waiting for a writer would hang the run.
+        {"a named pipe without a writer", "/fifo", true, "Cannot seek to end of file"},
     };
     for (const Case& c : cases) {
         Terminal t;
         const std::string path = t.home() + c.file;
+        if (c.make_fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.name;
+        }
         t.run_kestro({"--textbox", path, "14", "40"});
         EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << c.name;
+        const bool names_the_file = c.message.back() == ' ';
         const std::string expected =
-            "\n" + c.message + (*c.file != '\0' ? path : std::string()) + "\n";
+            "\n" + c.message + (names_the_file ? path : std::string()) + "\n";
         EXPECT_EQ(t.stderr_bytes(), expected) << c.name;
         EXPECT_EQ(t.mode_faults(), "") << c.name;
     }

@@ -72,7 +72,8 @@ constexpr long BACK_STEP = BLOCK_SIZE / 2;
 // Characters kept of one line; the rest of a longer line is skipped.
 constexpr int LINE_LIMIT = 2048;
 constexpr int MAX_LEFT_COLUMN = 2048;
-// Without --tab-correct a tab is drawn up to the next multiple of this many columns.
+// Without --tab-correct a tab counts up to the next multiple of this many columns of its line
+// when the characters to show are chosen.
 constexpr int SHOWN_TAB_STOP = 8;
 // The text area's mouse region: a click on text row r arrives as KSTK_MOUSE(TEXT_MOUSE_CODE) + r.
 constexpr int TEXT_MOUSE_CODE = 511;
@@ -161,8 +162,12 @@ text_view::text_view(const char* path) {
     }
     tab_correct = kestro_vars.tab_correct;
     if (kestro_state.tab_len > 0) tab_len = kestro_state.tab_len;
-    fd = open(path, O_RDONLY);
+    // Opened without waiting, so that a named pipe with no writer does not hang the program: it
+    // cannot be seeked, and fails below like any pipe. Reads then wait as usual.
+    fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) kst_fatal_error("Can't open input file %s", path);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file_size = lseek(fd, 0, SEEK_END);
     if (file_size == static_cast<off_t>(-1)) kst_fatal_error("Cannot seek to end of file");
     load_block_at(0);
@@ -408,10 +413,16 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         const int width = shown_columns(ch, column);
         column += width;
-        if (ch == '\t' || isprint(ch)) {
-            // A tab's blanks are already in place.
-            if (ch != '\t') w.cells[static_cast<size_t>(cell)] = ch | attr;
-            cell += width;
+        if (ch == '\t') {
+            // A tab written to the window ends at the window's next tab stop, which lies one
+            // column off the line's own stops because of the leading blank; its blanks are
+            // already in place.
+            const int stop = TABSIZE > 0 ? TABSIZE : SHOWN_TAB_STOP;
+            cell = (cell / stop + 1) * stop;
+            continue;
+        }
+        if (isprint(ch)) {
+            w.cells[static_cast<size_t>(cell++)] = ch | attr;
             continue;
         }
         const char* form = unctrl(ch);
@@ -426,12 +437,15 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
 // The percentage is how much of the file lies before the end of the page. Offsets past the int
 // range are scaled down together, so that files beyond 2 GiB keep a true percentage.
 void draw_indicators(const viewer_windows& w, const text_view& v) {
-    long long last = v.block_start + v.read_pos;
+    const long long end = v.block_start + v.read_pos;
+    long long last = end;
     long long total = v.file_size;
     while (total > INT_MAX) {
         total >>= 1;
         last >>= 1;
     }
+    // Halving can make the two meet while text remains below the page, which must keep its mark.
+    if (end < v.file_size && last >= total) last = total - 1;
     // Only whether text lies above the page counts for the marks.
     const int first = v.at_top ? 0 : 1;
     kst_draw_scroll_indicators(w.box, first, static_cast<int>(last), static_cast<int>(last),
