@@ -353,4 +353,23 @@ TEST(MenuScreenTest, EscapeAbandonsARenameAndOkReturnsTheTag) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A list height near the largest int is a box as tall as the screen allows, in every list widget.
+TEST(MenuScreenTest, AHugeListHeightStillOpensTheBox) {
+    const std::vector<std::vector<std::string>> widgets = {
+        {"--menu", "Pick:", "0", "0", "2147483647", "a", "apple"},
+        {"--inputmenu", "Pick:", "0", "0", "2147483647", "a", "apple"},
+        {"--treeview", "Pick:", "0", "0", "2147483647", "a", "apple", "on", "0"},
+        {"--buildlist", "Pick:", "0", "0", "2147483647", "a", "apple", "on"},
+    };
+    for (const auto& args : widgets) {
+        Terminal t;
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("apple")) << args[0] << t.stderr_bytes() << t.dump();
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << args[0] << t.dump();
+        EXPECT_EQ(t.stderr_bytes(), "a") << args[0];
+        EXPECT_EQ(t.mode_faults(), "") << args[0];
+    }
+}
+
 } // namespace

@@ -262,7 +262,7 @@ void lay_out(buildlist_layout& l, const char* title, const char* prompt, int hei
              int list_height, list_widths widths, const char** labels, int current) {
     const int min_width = std::max(2 * kst_list_width(l.item_count, l.items) + 13, 26);
     if (list_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, list_height + 6, min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 6), min_width);
     } else {
         kst_auto_size(title, prompt, &height, &width, 6, min_width);
         kst_list_height(&height, &list_height, l.item_count);

@@ -221,12 +221,11 @@ void lay_out(check_layout& c, check_page& p, const char* title, const char* prom
     // kst_list_width's measure: the item texts are empty under --no-items.
     const int min_width = std::max(widths.tag + widths.text + 10, 26);
     if (list_height > 1) {
-        // A list height near the largest int would wrap around when the box's own lines are
-        // added; the sizing clamps a box that large to the screen anyway.
-        const int lines = static_cast<int>(std::min<long long>(list_height + 5LL, INT_MAX));
-        kst_auto_size(title, prompt, &height, &width, lines, min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 5),
+                      min_width);
     } else if (list_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, list_height + 5 - shrink, min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 5 - shrink),
+                      min_width);
     } else {
         kst_auto_size(title, prompt, &height, &width, 5 - shrink, min_width);
         kst_list_height(&height, &list_height, c.item_count);

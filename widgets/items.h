@@ -20,6 +20,9 @@ struct kst_list_item {
 int kst_list_width(int item_count, const kst_list_item* items);
 // Grows the box height by the list height that the screen leaves room for.
 void kst_list_height(int* box_height, int* list_height, int item_count);
+// The rows a box asks for: its list's rows plus its own; a list height near the largest int
+// gives the largest int instead of wrapping round, and the sizing fits that to the screen.
+int kst_list_box_rows(int list_height, int own_rows);
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);
 // Draws a tag or item text at the window's cursor within width columns; with the hot key on, its

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 #include "cli/kestro.h"
@@ -33,6 +34,11 @@ void kst_list_height(int* box_height, int* list_height, int item_count) {
     }
     *list_height = std::min(item_count, free_rows);
     *box_height += *list_height;
+}
+
+int kst_list_box_rows(int list_height, int own_rows) {
+    long long rows = static_cast<long long>(list_height) + own_rows;
+    return static_cast<int>(std::clamp<long long>(rows, INT_MIN, INT_MAX));
 }
 
 int kst_default_list_index(const kst_list_item* items) {

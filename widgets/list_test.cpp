@@ -1,5 +1,7 @@
 #include "widgets/items.h"
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +66,13 @@ TEST_F(MenuListTest, ListHeightTakesTheFreeRows) {
         EXPECT_EQ(box, c.box_after) << c.name;
         EXPECT_EQ(list, c.list_after) << c.name;
     }
+}
+
+TEST(ListBoxRowsTest, AHugeListHeightSaturatesInsteadOfWrapping) {
+    EXPECT_EQ(kst_list_box_rows(10, 5), 15);
+    EXPECT_EQ(kst_list_box_rows(INT_MAX, 5), INT_MAX);
+    EXPECT_EQ(kst_list_box_rows(INT_MAX - 2, 6), INT_MAX);
+    EXPECT_EQ(kst_list_box_rows(INT_MIN, 4), INT_MIN + 4);
 }
 
 TEST_F(MenuListTest, ListWidthIsTheWidestTagPlusTheWidestText) {

@@ -227,7 +227,8 @@ void lay_out(menu_layout& m, menu_page& p, const char* title, const char* prompt
     // The list's width as kst_list_width gives it: the item texts are empty under --no-items.
     const int min_width = std::max(widths.tag + widths.text + 10, 26);
     if (menu_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, menu_height + 5 - shrink, min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(menu_height, 5 - shrink),
+                      min_width);
     } else {
         kst_auto_size(title, prompt, &height, &width, 5 - shrink, min_width);
         kst_list_height(&height, &menu_height, m.item_count);

@@ -189,7 +189,7 @@ void lay_out(tree_layout& t, tree_page& p, const char* title, const char* prompt
              int focus) {
     const int min_width = std::max(widths.list + 10, 26);
     if (list_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, list_height + 6, min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 6), min_width);
     } else {
         kst_auto_size(title, prompt, &height, &width, 6, min_width);
         kst_list_height(&height, &list_height, t.item_count);
