@@ -513,19 +513,11 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
                     target = item_count - 1 - p.top_index;
                     break;
                 case KSTK_PAGE_NEXT:
-                    target = std::min(p.current_row + p.page_items, item_count - 1 - p.top_index);
-                    break;
                 case KSTK_PAGE_PREV:
-                    if (p.current_row != 0)
-                        target = 0;
-                    else if (p.top_index != 0)
-                        target = -std::min(p.top_index, p.page_items);
-                    break;
                 case KSTK_ITEM_NEXT:
-                    if (p.current() < item_count - 1) target = p.current_row + 1;
-                    break;
                 case KSTK_ITEM_PREV:
-                    if (p.current() > 0) target = p.current_row - 1;
+                    kst_list_step(key, p.top_index, p.current_row, p.page_items, item_count,
+                                  &target);
                     break;
                 case KSTK_FIELD_NEXT:
                     focus = kst_focus_after(labels, focus);

@@ -23,6 +23,12 @@ void kst_list_height(int* box_height, int* list_height, int item_count);
 // The rows a box asks for: its list's rows plus its own; a list height near the largest int
 // gives the largest int instead of wrapping round, and the sizing fits that to the screen.
 int kst_list_box_rows(int list_height, int own_rows);
+// The paging and stepping keys every paged list shares (KSTK_PAGE_NEXT, KSTK_PAGE_PREV,
+// KSTK_ITEM_NEXT, KSTK_ITEM_PREV): sets *target to the row, counted from the page's top, that the
+// highlight moves to (negative, or past the page, when the list must scroll there) and returns
+// true; returns false and leaves *target alone when the key asks for no move here.
+bool kst_list_step(int key, int top_index, int current_row, int page_items, int item_count,
+                   int* target);
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);
 // Draws a tag or item text at the window's cursor within width columns; with the hot key on, its

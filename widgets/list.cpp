@@ -41,6 +41,34 @@ int kst_list_box_rows(int list_height, int own_rows) {
     return static_cast<int>(std::clamp<long long>(rows, INT_MIN, INT_MAX));
 }
 
+bool kst_list_step(int key, int top_index, int current_row, int page_items, int item_count,
+                   int* target) {
+    const int current = top_index + current_row;
+    switch (key) {
+    case KSTK_PAGE_NEXT:
+        *target = std::min(current_row + page_items, item_count - 1 - top_index);
+        return true;
+    case KSTK_PAGE_PREV:
+        if (current_row != 0) {
+            *target = 0;
+            return true;
+        }
+        if (top_index == 0) return false;
+        *target = -std::min(top_index, page_items);
+        return true;
+    case KSTK_ITEM_NEXT:
+        if (current >= item_count - 1) return false;
+        *target = current_row + 1;
+        return true;
+    case KSTK_ITEM_PREV:
+        if (current <= 0) return false;
+        *target = current_row - 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int kst_default_list_index(const kst_list_item* items) {
     if (kestro_vars.default_item == nullptr) return 0;
     for (int i = 0; items[i].tag != nullptr; ++i)

@@ -68,6 +68,35 @@ TEST_F(MenuListTest, ListHeightTakesTheFreeRows) {
     }
 }
 
+// A list of 10 items shown 4 rows at a time.
+TEST(ListStepTest, PagingAndSteppingKeysGiveTheTargetRow) {
+    struct Case {
+        const char* name;
+        int key, top_index, current_row;
+        bool moves;
+        int target;
+    };
+    const Case cases[] = {
+        {"page down within the list", KSTK_PAGE_NEXT, 0, 1, true, 5},
+        {"page down stops at the last item", KSTK_PAGE_NEXT, 4, 2, true, 5},
+        {"page up goes to the page's first row", KSTK_PAGE_PREV, 4, 2, true, 0},
+        {"page up from the first row scrolls a page", KSTK_PAGE_PREV, 5, 0, true, -4},
+        {"page up near the top scrolls to item 0", KSTK_PAGE_PREV, 2, 0, true, -2},
+        {"page up on item 0 stays", KSTK_PAGE_PREV, 0, 0, false, 7},
+        {"down steps one row", KSTK_ITEM_NEXT, 0, 3, true, 4},
+        {"down on the last item stays", KSTK_ITEM_NEXT, 6, 3, false, 7},
+        {"up steps one row", KSTK_ITEM_PREV, 3, 0, true, -1},
+        {"up on item 0 stays", KSTK_ITEM_PREV, 0, 0, false, 7},
+        {"another key is not a step", KSTK_TOGGLE, 0, 0, false, 7},
+    };
+    for (const Case& c : cases) {
+        int target = 7;
+        EXPECT_EQ(kst_list_step(c.key, c.top_index, c.current_row, 4, 10, &target), c.moves)
+            << c.name;
+        EXPECT_EQ(target, c.target) << c.name;
+    }
+}
+
 TEST(ListBoxRowsTest, AHugeListHeightSaturatesInsteadOfWrapping) {
     EXPECT_EQ(kst_list_box_rows(10, 5), 15);
     EXPECT_EQ(kst_list_box_rows(INT_MAX, 5), INT_MAX);

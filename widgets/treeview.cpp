@@ -439,21 +439,15 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
                     move_to_row(t, p, item_count - 1 - p.top_index);
                     break;
                 case KSTK_PAGE_NEXT:
-                    move_to_row(
-                        t, p, std::min(p.current_row + p.page_items, item_count - 1 - p.top_index));
-                    break;
                 case KSTK_PAGE_PREV:
-                    if (p.current_row != 0)
-                        move_to_row(t, p, 0);
-                    else if (p.top_index != 0)
-                        move_to_row(t, p, -std::min(p.top_index, p.page_items));
-                    break;
                 case KSTK_ITEM_NEXT:
-                    if (p.current() < item_count - 1) move_to_row(t, p, p.current_row + 1);
+                case KSTK_ITEM_PREV: {
+                    int target = p.current_row;
+                    if (kst_list_step(key, p.top_index, p.current_row, p.page_items, item_count,
+                                      &target))
+                        move_to_row(t, p, target);
                     break;
-                case KSTK_ITEM_PREV:
-                    if (p.current() > 0) move_to_row(t, p, p.current_row - 1);
-                    break;
+                }
                 case KSTK_FIELD_NEXT:
                     focus = kst_focus_after(labels, focus);
                     break;
