@@ -41,3 +41,27 @@ printf '\033OF\r' >"$tmp/keys"
     export TERM
     measure "100000-item menu, End, Enter" sh -c 'exec "$0" --file "$1" <"$2" 2>/dev/null' "$k" "$tmp/menu" "$tmp/keys"
 )
+# The other list widgets at the same size: a check list toggled at its end, a tree view of three
+# levels, and a build list with every item moved across. Space and Enter come from the file too.
+awk 'BEGIN { printf "--checklist \"Pick some\" 0 0 0"; for (i = 1; i <= 100000; i++) printf " tag%d \"Item number %d\" off", i, i; print "" }' >"$tmp/checklist"
+awk 'BEGIN { printf "--treeview \"Pick one\" 0 0 0"; for (i = 1; i <= 100000; i++) printf " tag%d \"Item number %d\" off %d", i, i, i % 3; print "" }' >"$tmp/treeview"
+awk 'BEGIN { printf "--buildlist \"Pick some\" 0 0 0"; for (i = 1; i <= 100000; i++) printf " tag%d \"Item number %d\" off", i, i; print "" }' >"$tmp/buildlist"
+printf '\033OF \r' >"$tmp/toggle"
+printf '\033OF\r' >"$tmp/end"
+(
+    TERM=xterm
+    export TERM
+    measure "100000-item check list, End, Space" sh -c 'exec "$0" --file "$1" <"$2" 2>/dev/null' "$k" "$tmp/checklist" "$tmp/toggle"
+    measure "100000-item tree view, End, Enter" sh -c 'exec "$0" --file "$1" <"$2" 2>/dev/null' "$k" "$tmp/treeview" "$tmp/end"
+    measure "100000-item build list, End, Space" sh -c 'exec "$0" --file "$1" <"$2" 2>/dev/null' "$k" "$tmp/buildlist" "$tmp/toggle"
+)
+# The text viewer on a 50 MB file: End, Home and Enter from the file. Sized by the caller it reads
+# the first and last blocks only; auto-sized it first reads the whole file for its longest line.
+awk 'BEGIN { for (i = 0; i < 800000; i++) printf "Line %012d of ordinary text, written for the viewer bench.\n", i }' >"$tmp/text"
+printf '\033OF\033OH\r' >"$tmp/viewkeys"
+(
+    TERM=xterm
+    export TERM
+    measure "50 MB text file 20x70, End, Home" sh -c 'exec "$0" --textbox "$1" 20 70 <"$2" 2>/dev/null' "$k" "$tmp/text" "$tmp/viewkeys"
+    measure "50 MB text file auto-sized" sh -c 'exec "$0" --textbox "$1" 0 0 <"$2" 2>/dev/null' "$k" "$tmp/text" "$tmp/viewkeys"
+)
