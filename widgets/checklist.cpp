@@ -91,15 +91,6 @@ struct check_layout {
     }
 };
 
-// Where the page stands in the list; page_items is at least 1, so that a list box too low for
-// the list still has a current row.
-struct check_page {
-    int top_index = 0;
-    int current_row = 0;
-    int page_items = 1;
-    int current() const { return top_index + current_row; }
-};
-
 // Draws a tag or text from a column of a list row, cut at the window's right edge: the hot-key
 // form would otherwise run on into the next row.
 void draw_cell(const check_layout& c, int row, int col, const char* text, bool hotkey,
@@ -147,7 +138,7 @@ void draw_check_item(const check_layout& c, const kst_list_item& item, int row, 
 }
 
 // Draws only the rows of the visible page, whatever the length of the list.
-void draw_check_page(const check_layout& c, const check_page& p) {
+void draw_check_page(const check_layout& c, const kst_list_page& p) {
     int y = 0;
     int x = 0;
     getyx(c.main_window, y, x);
@@ -162,7 +153,7 @@ void draw_check_page(const check_layout& c, const check_page& p) {
 }
 
 // Redraws the current row alone, leaving the main window's cursor where it was.
-void redraw_current(const check_layout& c, const check_page& p) {
+void redraw_current(const check_layout& c, const kst_list_page& p) {
     int y = 0;
     int x = 0;
     getyx(c.main_window, y, x);
@@ -213,7 +204,7 @@ void choose_columns(check_layout& c, list_widths widths) {
 }
 
 // Makes and draws the box for the requested size and places item `place` on the page.
-void lay_out(check_layout& c, check_page& p, const char* title, const char* prompt, int height,
+void lay_out(check_layout& c, kst_list_page& p, const char* title, const char* prompt, int height,
              int width, int list_height, list_widths widths, const char** labels, const char* name,
              int focus, int place) {
     const bool tall = height > 1 || width > 1;
@@ -249,6 +240,7 @@ void lay_out(check_layout& c, check_page& p, const char* title, const char* prom
     c.box_row = prompt_rows + 1;
     c.box_col = 2;
     c.list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    // At least 1, so that a list box too low for the list still has a current row.
     p.page_items = std::max(1, std::min(c.item_count, c.list_rows));
 
     c.list_window = kst_create_subwindow(c.main_window, c.list_rows, c.list_cols,
@@ -272,7 +264,7 @@ void lay_out(check_layout& c, check_page& p, const char* title, const char* prom
 }
 
 // Moves the highlight to row t of the page, scrolling when t lies outside it.
-void move_to_row(const check_layout& c, check_page& p, int t) {
+void move_to_row(const check_layout& c, kst_list_page& p, int t) {
     if (t == p.current_row) return;
     if (t >= 0 && t < p.page_items) {
         p.current_row = t;
@@ -288,7 +280,7 @@ void move_to_row(const check_layout& c, check_page& p, int t) {
 
 // Space on the current item: the check list steps its state; the radio list switches the
 // others off, and an item that is on stays on.
-void toggle_current(const check_layout& c, const check_page& p) {
+void toggle_current(const check_layout& c, const kst_list_page& p) {
     if (c.item_count <= 0) return;
     const int current = p.current();
     kst_list_item& item = c.items[current];
@@ -417,7 +409,7 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
     kst_note_output();
 
     const list_widths widths = measure_items(items, item_count);
-    check_page p;
+    kst_list_page p;
     {
         check_layout c;
         c.items = items;
@@ -516,8 +508,7 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
                 case KSTK_PAGE_PREV:
                 case KSTK_ITEM_NEXT:
                 case KSTK_ITEM_PREV:
-                    kst_list_step(key, p.top_index, p.current_row, p.page_items, item_count,
-                                  &target);
+                    kst_list_step(key, p, item_count, &target);
                     break;
                 case KSTK_FIELD_NEXT:
                     focus = kst_focus_after(labels, focus);

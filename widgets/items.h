@@ -16,6 +16,14 @@ struct kst_list_item {
 #include <curses.h>
 
 // --- list.cpp: what every list widget does with its items ---
+// Where a paged list stands: the first item shown, the highlighted row counted from it, and how
+// many items the page shows.
+struct kst_list_page {
+    int top_index = 0;
+    int current_row = 0;
+    int page_items = 0;
+    int current() const { return top_index + current_row; }
+};
 // 0 for no items; else the widest tag, plus the widest text unless --no-items.
 int kst_list_width(int item_count, const kst_list_item* items);
 // Grows the box height by the list height that the screen leaves room for.
@@ -27,8 +35,7 @@ int kst_list_box_rows(int list_height, int own_rows);
 // KSTK_ITEM_NEXT, KSTK_ITEM_PREV): sets *target to the row, counted from the page's top, that the
 // highlight moves to (negative, or past the page, when the list must scroll there) and returns
 // true; returns false and leaves *target alone when the key asks for no move here.
-bool kst_list_step(int key, int top_index, int current_row, int page_items, int item_count,
-                   int* target);
+bool kst_list_step(int key, const kst_list_page& page, int item_count, int* target);
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);
 // Draws a tag or item text at the window's cursor within width columns; with the hot key on, its

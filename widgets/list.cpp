@@ -41,28 +41,26 @@ int kst_list_box_rows(int list_height, int own_rows) {
     return static_cast<int>(std::clamp<long long>(rows, INT_MIN, INT_MAX));
 }
 
-bool kst_list_step(int key, int top_index, int current_row, int page_items, int item_count,
-                   int* target) {
-    const int current = top_index + current_row;
+bool kst_list_step(int key, const kst_list_page& page, int item_count, int* target) {
     switch (key) {
     case KSTK_PAGE_NEXT:
-        *target = std::min(current_row + page_items, item_count - 1 - top_index);
+        *target = std::min(page.current_row + page.page_items, item_count - 1 - page.top_index);
         return true;
     case KSTK_PAGE_PREV:
-        if (current_row != 0) {
+        if (page.current_row != 0) {
             *target = 0;
             return true;
         }
-        if (top_index == 0) return false;
-        *target = -std::min(top_index, page_items);
+        if (page.top_index == 0) return false;
+        *target = -std::min(page.top_index, page.page_items);
         return true;
     case KSTK_ITEM_NEXT:
-        if (current >= item_count - 1) return false;
-        *target = current_row + 1;
+        if (page.current() >= item_count - 1) return false;
+        *target = page.current_row + 1;
         return true;
     case KSTK_ITEM_PREV:
-        if (current <= 0) return false;
-        *target = current_row - 1;
+        if (page.current() <= 0) return false;
+        *target = page.current_row - 1;
         return true;
     default:
         return false;

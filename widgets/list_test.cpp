@@ -91,7 +91,8 @@ TEST(ListStepTest, PagingAndSteppingKeysGiveTheTargetRow) {
     };
     for (const Case& c : cases) {
         int target = 7;
-        EXPECT_EQ(kst_list_step(c.key, c.top_index, c.current_row, 4, 10, &target), c.moves)
+        const kst_list_page page{c.top_index, c.current_row, 4};
+        EXPECT_EQ(kst_list_step(c.key, page, 10, &target), c.moves)
             << c.name;
         EXPECT_EQ(target, c.target) << c.name;
     }

@@ -96,17 +96,9 @@ struct menu_layout {
     }
 };
 
-// Where the page stands in the list.
-struct menu_page {
-    int top_index = 0;
-    int current_row = 0;
-    int page_items = 0;
-    int current() const { return top_index + current_row; }
-};
-
 // An input menu whose list is too low for one cell shows none, but still has a current item:
 // the page arithmetic counts one row so that the current index stays inside the list.
-int page_rows(const menu_page& p) {
+int page_rows(const kst_list_page& p) {
     return std::max(p.page_items, 1);
 }
 
@@ -160,7 +152,7 @@ void draw_menu_item(const menu_layout& m, const kst_list_item& item, int row, in
 }
 
 // Draws only the rows of the visible page, whatever the length of the list.
-void draw_menu_page(const menu_layout& m, const menu_page& p) {
+void draw_menu_page(const menu_layout& m, const kst_list_page& p) {
     for (int i = 0; i < p.page_items && p.top_index + i < m.item_count; ++i)
         draw_menu_item(m, m.items[p.top_index + i], i,
                        i == p.current_row ? CURRENT_CELL : PLAIN_CELL);
@@ -220,7 +212,7 @@ void choose_columns(menu_layout& m, list_widths widths) {
 }
 
 // Makes and draws the box for the requested size and places item `place` on the page.
-void lay_out(menu_layout& m, menu_page& p, const char* title, const char* prompt, int height,
+void lay_out(menu_layout& m, kst_list_page& p, const char* title, const char* prompt, int height,
              int width, int menu_height, list_widths widths, const char** labels, int place) {
     const bool tall = !m.input_menu && (height > 1 || width > 1);
     const int shrink = !m.input_menu && height == 0 && width == 0 && menu_height <= 1 ? 1 : 0;
@@ -281,7 +273,7 @@ void lay_out(menu_layout& m, menu_page& p, const char* title, const char* prompt
 }
 
 // Moves the highlight to row t of the page, scrolling when t lies outside it.
-void move_to_row(const menu_layout& m, menu_page& p, int t) {
+void move_to_row(const menu_layout& m, kst_list_page& p, int t) {
     if (t == p.current_row) return;
     if (t >= 0 && t < page_rows(p)) {
         p.current_row = t;
@@ -314,7 +306,7 @@ int read_key(WINDOW* win, int* fkey, bool with_mouse) {
 
 // The input menu's rename: edits the current item's text in its cell. Returns the code that ends
 // the widget, or KST_UNKNOWN to go on with the menu (a kept rename or an abandoned one).
-int input_menu_edit(const menu_layout& m, const menu_page& p, kst_rename_function rename,
+int input_menu_edit(const menu_layout& m, const kst_list_page& p, kst_rename_function rename,
                     const std::string& result_before, const char** labels, int focus) {
     kst_list_item& item = m.items[p.current()];
     const std::size_t text_length = strlen(item.text);
@@ -418,7 +410,7 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
     const int start_cols = kst_screen_cols();
     int box_height = height;
     int box_width = width;
-    menu_page p;
+    kst_list_page p;
     {
         menu_layout m;
         m.items = items;
@@ -505,8 +497,7 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
                 case KSTK_PAGE_PREV:
                 case KSTK_ITEM_NEXT:
                 case KSTK_ITEM_PREV:
-                    kst_list_step(key, p.top_index, p.current_row, p.page_items, item_count,
-                                  &target);
+                    kst_list_step(key, p, item_count, &target);
                     break;
                 case KSTK_FIELD_NEXT:
                     focus = kst_focus_after(labels, focus);

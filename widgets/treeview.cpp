@@ -89,14 +89,6 @@ struct tree_layout {
     }
 };
 
-// Where the page stands in the tree.
-struct tree_page {
-    int top_index = 0;
-    int current_row = 0;
-    int page_items = 0;
-    int current() const { return top_index + current_row; }
-};
-
 // What the columns are worked out from, measured once per run: a long tree is walked only here.
 struct tree_widths {
     int list = 0;   // kst_list_width: tags and texts, although the tags are not shown
@@ -169,7 +161,7 @@ void draw_tree_row(const tree_layout& t, int index, int row, bool selected) {
     wattr_set(win, saved_attr, saved_pair, nullptr);
 }
 
-void draw_tree_page(const tree_layout& t, const tree_page& p) {
+void draw_tree_page(const tree_layout& t, const kst_list_page& p) {
     int y = 0;
     int x = 0;
     getyx(t.main_window, y, x);
@@ -184,7 +176,7 @@ void draw_tree_page(const tree_layout& t, const tree_page& p) {
 }
 
 // Makes and draws the box for the requested size and places item `place` on the page.
-void lay_out(tree_layout& t, tree_page& p, const char* title, const char* prompt, int height,
+void lay_out(tree_layout& t, kst_list_page& p, const char* title, const char* prompt, int height,
              int width, int list_height, const tree_widths& widths, const char** labels, int place,
              int focus) {
     const int min_width = std::max(widths.list + 10, 26);
@@ -242,7 +234,7 @@ void lay_out(tree_layout& t, tree_page& p, const char* title, const char* prompt
 }
 
 // Moves the highlight to row r of the page, scrolling when r lies outside it.
-void move_to_row(const tree_layout& t, tree_page& p, int r) {
+void move_to_row(const tree_layout& t, kst_list_page& p, int r) {
     if (r == p.current_row || t.item_count == 0) return;
     if (r >= 0 && r < p.page_items) {
         p.current_row = r;
@@ -258,7 +250,7 @@ void move_to_row(const tree_layout& t, tree_page& p, int r) {
 
 // Space or a click on the current item. The radio behaviour moves the one mark here and never
 // takes it away; the check behaviour steps this item through the states.
-void toggle_current(const tree_layout& t, const tree_page& p) {
+void toggle_current(const tree_layout& t, const kst_list_page& p) {
     if (t.item_count == 0) {
         beep();
         return;
@@ -277,7 +269,7 @@ void toggle_current(const tree_layout& t, const tree_page& p) {
 
 // The hot-key search over the shown texts (the tags under --no-items, where the item texts are
 // all empty), from the item after the current one round to the current one.
-bool find_hotkey(const tree_layout& t, tree_page& p) {
+bool find_hotkey(const tree_layout& t, kst_list_page& p) {
     const int raw = kst_last_key();
     const int now = p.current();
     for (int n = 1; n <= t.item_count; ++n) {
@@ -293,7 +285,7 @@ bool find_hotkey(const tree_layout& t, tree_page& p) {
 }
 
 // A digit picks a row of the page; every other character that found nothing rings the bell.
-void digit_or_bell(const tree_layout& t, tree_page& p, int key) {
+void digit_or_bell(const tree_layout& t, kst_list_page& p, int key) {
     if (key >= '1' && key <= '9' && key - '0' <= p.page_items)
         move_to_row(t, p, key - '1');
     else
@@ -364,7 +356,7 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
     }
 
     const tree_widths widths = measure_tree(items, depths, item_count);
-    tree_page p;
+    kst_list_page p;
     {
         tree_layout t;
         t.items = items;
@@ -443,8 +435,7 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
                 case KSTK_ITEM_NEXT:
                 case KSTK_ITEM_PREV: {
                     int target = p.current_row;
-                    if (kst_list_step(key, p.top_index, p.current_row, p.page_items, item_count,
-                                      &target))
+                    if (kst_list_step(key, p, item_count, &target))
                         move_to_row(t, p, target);
                     break;
                 }
