@@ -39,9 +39,8 @@ const char* no_label() {
     return label_or(kestro_vars.no_label, "No");
 }
 
-// Room for the longest row (four buttons) and its end mark.
-constexpr int MAX_ROW = 5;
-using label_array = const char* [MAX_ROW];
+using label_array = const char* [KST_MAX_BUTTON_ROW];
+kst_label_rows rows{};
 
 // A row must keep at least one button, or the widget could not be closed from it; OK comes back
 // and --no-ok stays off for the rest of this widget so that the codes agree with the row.
@@ -118,10 +117,8 @@ int leading_blank_columns(const char* label) {
     return column;
 }
 
-} // namespace
-
-const char** kst_labels_ok_cancel() {
-    static label_array labels;
+// The OK row: OK, Extra, Cancel and Help as the settings ask.
+void fill_ok_cancel(label_array& labels) {
     int count = 0;
     if (!kestro_vars.no_ok) labels[count++] = ok_label();
     if (kestro_vars.extra_button) labels[count++] = extra_label();
@@ -129,11 +126,25 @@ const char** kst_labels_ok_cancel() {
     if (kestro_vars.help_button) labels[count++] = help_label();
     keep_one_button(labels, count);
     labels[count] = nullptr;
-    return labels;
+}
+
+} // namespace
+
+kst_label_rows kst_save_label_rows() {
+    return rows;
+}
+
+void kst_restore_label_rows(const kst_label_rows& saved) {
+    rows = saved;
+}
+
+const char** kst_labels_ok_cancel() {
+    fill_ok_cancel(rows.ok_cancel);
+    return rows.ok_cancel;
 }
 
 const char** kst_labels_ok_only() {
-    static label_array labels;
+    label_array& labels = rows.ok_only;
     int count = 0;
     if (!kestro_vars.no_ok) labels[count++] = ok_label();
     if (kestro_vars.extra_button) labels[count++] = extra_label();
@@ -144,15 +155,17 @@ const char** kst_labels_ok_only() {
 }
 
 const char** kst_labels_exit() {
-    static label_array labels;
+    label_array& labels = rows.exit;
     int count = 0;
     if (kestro_vars.extra_button) {
         // With an Extra button the row is the OK row without Cancel, so that the buttons keep
-        // the positions that the OK-row decoding expects.
+        // the positions that the OK-row decoding expects. It is built apart, so that a widget
+        // using the OK row itself keeps it.
         kestro_vars_t saved;
         kst_snapshot_vars(&saved);
         kestro_vars.no_cancel = true;
-        const char** row = kst_labels_ok_cancel();
+        label_array row;
+        fill_ok_cancel(row);
         kst_restore_snapshot(&saved);
         while (row[count] != nullptr) {
             labels[count] = row[count];
@@ -168,7 +181,7 @@ const char** kst_labels_exit() {
 }
 
 const char** kst_labels_yes_no() {
-    static label_array labels;
+    label_array& labels = rows.yes_no;
     int count = 0;
     labels[count++] = yes_label();
     if (kestro_vars.extra_button) labels[count++] = extra_label();

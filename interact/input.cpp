@@ -473,9 +473,12 @@ int kst_show_helpfile(const char* title, const char* path, int height, int width
     kestro_vars.ok_label = nullptr;
     kestro_vars.no_label = nullptr;
     kestro_vars.showing_help_file = true;
-    // The viewer clears the regions when it ends; the widget under it keeps its clicks.
+    // The viewer clears the regions when it ends and fills the button rows with its own; the
+    // widget under it keeps its clicks and its buttons.
     kst_mouse_saved mouse = kst_mouse_save();
+    const kst_label_rows labels = kst_save_label_rows();
     int code = kestro_textbox(title, path, height, width);
+    kst_restore_label_rows(labels);
     kst_mouse_restore(std::move(mouse));
     kst_restore_snapshot(&saved);
     return code;

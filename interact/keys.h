@@ -265,6 +265,17 @@ void kst_set_mouse_key_source(int (*source)(WINDOW* win, int* fkey));
 // --- buttons.cpp: button rows, their codes, hot keys, layout and drawing ---
 // Label lists are NULL-terminated and rebuilt in static arrays on each call: a widget that needs
 // two lists at once must not ask for the same kind twice.
+// The rows are kept in shared storage that the next call for the same row fills again, so a
+// widget run inside another (the help viewer) saves them first and puts them back after.
+constexpr int KST_MAX_BUTTON_ROW = 5; // the longest row (four buttons) and its end mark
+struct kst_label_rows {
+    const char* ok_cancel[KST_MAX_BUTTON_ROW];
+    const char* ok_only[KST_MAX_BUTTON_ROW];
+    const char* exit[KST_MAX_BUTTON_ROW];
+    const char* yes_no[KST_MAX_BUTTON_ROW];
+};
+kst_label_rows kst_save_label_rows();
+void kst_restore_label_rows(const kst_label_rows& saved);
 const char** kst_labels_ok_cancel();
 const char** kst_labels_ok_only();
 const char** kst_labels_exit();

@@ -248,6 +248,31 @@ TEST(InteractionScreenTest, AfterTheHelpFileTheBoxStillAnswersClicks) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// The help viewer builds its own EXIT row; a tail box under it keeps its EXIT and Help buttons.
+TEST(InteractionScreenTest, AfterTheHelpFileATailBoxKeepsItsButtons) {
+    Terminal t;
+    write_file(t.home() + "/help.txt", "Some help.\n");
+    write_file(t.home() + "/log", "a line\n");
+    t.run_kestro({"--hfile", t.home() + "/help.txt", "--help-button", "--tailbox",
+                  t.home() + "/log", "10", "50"});
+    ASSERT_TRUE(t.wait_for_text("< Help >")) << t.dump();
+    t.send_key(Key::F1);
+    ASSERT_TRUE(t.wait_for_text("Some help.")) << t.dump();
+    t.send_key(Key::Enter);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return !s.contains("Some help.") && s.contains("a line");
+    })) << t.dump();
+    // A resize draws the row again from the box's labels.
+    t.resize(30, 100);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("< EXIT >").row == 17; }))
+        << t.dump();
+    EXPECT_TRUE(t.contains("< Help >")) << t.dump();
+    harness::Pos help = t.find("< Help >");
+    ASSERT_TRUE(t.click(help.row, help.col + 3));
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(2)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // A smaller terminal: the yes/no box is centred again, whole, with No still selected.
 TEST(InteractionScreenTest, AResizeCentresTheYesNoBoxOnTheNewSize) {
     Terminal t;

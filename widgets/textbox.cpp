@@ -607,13 +607,7 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
     kst_trace_number("height", height);
     kst_trace_number("width", width);
 
-    // The label lists are rebuilt in place by every viewer, the help viewer shown from inside
-    // this one included: this row must outlive it.
-    std::vector<const char*> label_row;
-    for (const char** label = kst_labels_exit(); *label != nullptr; ++label)
-        label_row.push_back(*label);
-    label_row.push_back(nullptr);
-    const char** labels = label_row.data();
+    const char** labels = kst_labels_exit();
 
     // The scroll marks keep clear of the box's title, which they know as --title's text; the
     // help viewer's title is its own.
