@@ -184,6 +184,20 @@ struct kst_option {
     const char* help_param; // parameter text shown by --help; nullptr = not listed
 };
 
+// Holds a setting at a value for the guard's lifetime and puts the old value back, so that one
+// widget (or one drawing call) can change an option without it leaking into the next.
+template <typename T> class kst_scoped_value {
+  public:
+    kst_scoped_value(T& setting, T value) : setting_(setting), saved_(setting) { setting_ = value; }
+    ~kst_scoped_value() { setting_ = saved_; }
+    kst_scoped_value(const kst_scoped_value&) = delete;
+    kst_scoped_value& operator=(const kst_scoped_value&) = delete;
+
+  private:
+    T& setting_;
+    T saved_;
+};
+
 // --- run.cpp: entry point, widget loop and the ways out ---
 int kst_run(int argc, char** argv);
 [[noreturn]] void kst_exit_with_status(int code);

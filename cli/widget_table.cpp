@@ -19,19 +19,6 @@ struct free_deleter {
     void operator()(char* text) const { free(text); }
 };
 
-// Sets a field for the length of one widget call and puts the old value back afterwards.
-template <typename T> class scoped_value {
-  public:
-    scoped_value(T& field, T value) : field_(field), saved_(field) { field_ = value; }
-    ~scoped_value() { field_ = saved_; }
-    scoped_value(const scoped_value&) = delete;
-    scoped_value& operator=(const scoped_value&) = delete;
-
-  private:
-    T& field_;
-    T saved_;
-};
-
 // Whether tokens 1 to n all exist in the array (which may run past the widget's own tokens).
 bool has_token(char** av, int n) {
     for (int k = 1; k <= n; ++k)
@@ -192,14 +179,14 @@ int radiolist_adapter(const char* title, char** av, int* add) {
 // The two-list and tree boxes show no tags, whatever the options say.
 int buildlist_adapter(const char* title, char** av, int* add) {
     kst_widget_args a = convert(kst_opt::buildlist, av, add);
-    scoped_value<bool> no_tags(kestro_vars.no_tags, true);
+    kst_scoped_value<bool> no_tags(kestro_vars.no_tags, true);
     return kestro_buildlist(title, a.text, a.height, a.width, a.numbers[0], a.item_count, a.items,
                             kestro_vars.reorder ? 1 : 0);
 }
 
 int treeview_adapter(const char* title, char** av, int* add) {
     kst_widget_args a = convert(kst_opt::treeview, av, add);
-    scoped_value<bool> no_tags(kestro_vars.no_tags, true);
+    kst_scoped_value<bool> no_tags(kestro_vars.no_tags, true);
     return kestro_treeview(title, a.text, a.height, a.width, a.numbers[0], a.item_count, a.items,
                            0);
 }
@@ -211,7 +198,7 @@ int form_adapter(const char* title, char** av, int* add) {
 
 int passwordform_adapter(const char* title, char** av, int* add) {
     kst_widget_args a = convert(kst_opt::passwordform, av, add);
-    scoped_value<int> password(kestro_vars.password_form, 1);
+    kst_scoped_value<int> password(kestro_vars.password_form, 1);
     return kestro_form(title, a.text, a.height, a.width, a.numbers[0], a.item_count, a.items);
 }
 

@@ -361,19 +361,6 @@ void write_result(int* code, const kst_list_item* items, int item_count, int cur
     }
 }
 
-// Sets a flag for the lifetime of the guard.
-class scoped_flag {
-  public:
-    scoped_flag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag = value; }
-    ~scoped_flag() { flag_ = saved_; }
-    scoped_flag(const scoped_flag&) = delete;
-    scoped_flag& operator=(const scoped_flag&) = delete;
-
-  private:
-    bool& flag_;
-    bool saved_;
-};
-
 } // namespace
 
 int kst_checklist_box(const char* title, const char* prompt, int height, int width, int list_height,
@@ -551,7 +538,8 @@ int kestro_checklist(const char* title, const char* prompt, int height, int widt
     static const char empty_text[] = "";
     const bool checklist = kind != KST_RADIOLIST_KIND;
     // The radio list's one tag is never put on a line of its own.
-    scoped_flag separate(kestro_vars.separate_output, checklist && kestro_vars.separate_output);
+    kst_scoped_value<bool> separate(kestro_vars.separate_output,
+                                    checklist && kestro_vars.separate_output);
 
     const int count = std::max(item_count, 0);
     std::vector<kst_list_item> items;

@@ -80,19 +80,6 @@ struct free_deleter {
 };
 using text_copy = std::unique_ptr<char, free_deleter>;
 
-// Holds a settings flag at a value for the guard's lifetime.
-class flag_override {
-  public:
-    flag_override(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~flag_override() { flag_ = saved_; }
-    flag_override(const flag_override&) = delete;
-    flag_override& operator=(const flag_override&) = delete;
-
-  private:
-    bool& flag_;
-    bool saved_;
-};
-
 // Writes the scroll position on the separator line, padding a short number with the line.
 void draw_percentage(WINDOW* win, int percent, int row, int column) {
     char text[16];
@@ -384,7 +371,7 @@ int kestro_msgbox(const char* title, const char* prompt, int height, int width, 
     kst_trace_number("width", width);
     kst_trace_number("pauseopt", pauseopt);
     // The row has no Cancel button, so no key or button index may stand for one.
-    flag_override no_cancel(kestro_vars.no_cancel, true);
+    kst_scoped_value<bool> no_cancel(kestro_vars.no_cancel, true);
 
     prompt_box box(pauseopt != 0 ? box_kind::message : box_kind::info, labels, title, prompt,
                    height, width);

@@ -46,19 +46,6 @@ bool still_listed(const input_callback* cb) {
     return false;
 }
 
-// Holds a settings flag at a value for the guard's lifetime.
-class flag_override {
-  public:
-    flag_override(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~flag_override() { flag_ = saved_; }
-    flag_override(const flag_override&) = delete;
-    flag_override& operator=(const flag_override&) = delete;
-
-  private:
-    bool& flag_;
-    bool saved_;
-};
-
 void seek_or_die(FILE* file, off_t offset, int whence) {
     if (fseeko(file, offset, whence) != 0)
         kst_fatal_error("Error moving file pointer in last_lines().");
@@ -90,7 +77,7 @@ void kst_tailbox_repaint(kst_tailbox* box) {
         const char* line = get_line(box);
         wattrset(text, text_attr);
         if ((kestro_state.color_mode & 2) != 0) {
-            flag_override colors(kestro_vars.colors, true);
+            kst_scoped_value<bool> colors(kestro_vars.colors, true);
             chtype attr = text_attr;
             wmove(text, r, 1);
             kst_write_escaped(text, line, text_width - 1, &attr);

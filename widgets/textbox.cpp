@@ -347,19 +347,6 @@ int shown_columns(unsigned char ch, int column) {
     return kst_byte_columns(ch);
 }
 
-// Holds a setting at a value for the guard's lifetime.
-template <typename T> class setting_override {
-  public:
-    setting_override(T& setting, T value) : setting_(setting), saved_(setting) { setting_ = value; }
-    ~setting_override() { setting_ = saved_; }
-    setting_override(const setting_override&) = delete;
-    setting_override& operator=(const setting_override&) = delete;
-
-  private:
-    T& setting_;
-    T saved_;
-};
-
 // The windows of one build of the box; they and the mouse regions go on every way out.
 struct viewer_windows {
     WINDOW* box = nullptr;
@@ -401,7 +388,7 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
     if ((kestro_state.color_mode & 2) != 0) {
         mvwaddchnstr(w.text, row, 0, w.cells.data(), cols);
         wmove(w.text, row, 1);
-        const setting_override<bool> escapes(kestro_vars.colors, true);
+        const kst_scoped_value<bool> escapes(kestro_vars.colors, true);
         chtype escaped_attr = attr;
         kst_write_escaped(w.text, text + first, cols - 1, &escaped_attr);
         return;
@@ -611,7 +598,7 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
 
     // The scroll marks keep clear of the box's title, which they know as --title's text; the
     // help viewer's title is its own.
-    const setting_override<const char*> shown_title(kestro_vars.title, title);
+    const kst_scoped_value<const char*> shown_title(kestro_vars.title, title);
 
     int focus = kst_default_button();
     std::vector<char> pattern(static_cast<size_t>(kst_input_limit(-1)) + 1, '\0');
