@@ -35,17 +35,19 @@ void BM_StringToArgv(benchmark::State& state) {
 BENCHMARK(BM_StringToArgv)->Arg(100)->Arg(10000);
 
 void BM_FindOption(benchmark::State& state) {
-    const char* tokens[] = {"--title", "--yesno", "--no-shadow", "--shadow", "--nocancel",
-                            "--trace", "--unknown-word", "--print-maxsize"};
+    const char* tokens[] = {"--title",    "--yesno", "--no-shadow",    "--shadow",
+                            "--nocancel", "--trace", "--unknown-word", "--print-maxsize"};
     for (auto _ : state)
-        for (const char* token : tokens) benchmark::DoNotOptimize(kst_find_option(token, KST_PASS_ALL));
+        for (const char* token : tokens)
+            benchmark::DoNotOptimize(kst_find_option(token, KST_PASS_ALL));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(tokens)));
 }
 BENCHMARK(BM_FindOption);
 
 std::string long_prompt(int words) {
     std::string text;
-    for (int j = 0; j < words; ++j) text += (j % 11 == 0) ? "word  with\\n " : "lorem ipsum ";
+    for (int j = 0; j < words; ++j)
+        text += (j % 11 == 0) ? "word  with\\n " : "lorem ipsum ";
     return text;
 }
 

@@ -21,9 +21,9 @@ enum kst_result_code : int {
     KST_ESC = 255,
 };
 
-struct input_callback;      // a polled input source (input loop)
-struct kst_window_node;     // an entry of the window list (windows)
-struct kst_subwindow_node;  // an entry of the sub-window list (windows)
+struct input_callback;     // a polled input source (input loop)
+struct kst_window_node;    // an entry of the window list (windows)
+struct kst_subwindow_node; // an entry of the sub-window list (windows)
 
 // What one widget is run with. Cleared before every widget by init_result and rebuilt from
 // KESTROOPTS and the common options in front of the widget. Texts point into the argument array
@@ -139,6 +139,7 @@ constexpr int KST_DEFAULT_TAB_LEN = 8;
 
 // Option codes: names that mean the same thing share a code. The entry point and
 // process_common_options switch on these.
+// clang-format off
 enum class kst_opt : int {
     none = 0,
     // common and special options
@@ -160,6 +161,7 @@ enum class kst_opt : int {
     prgbox, programbox, progressbox, radiolist, rangebox, tailbox, tailboxbg, textbox, timebox,
     treeview, yesno,
 };
+// clang-format on
 
 // Pass bits of an option row.
 enum : unsigned {
@@ -175,11 +177,11 @@ enum class kst_opt_kind { none, set_false, set_true, number, text };
 
 // One row of the option table.
 struct kst_option {
-    const char* name;       // without the leading dashes
+    const char* name; // without the leading dashes
     kst_opt code;
     kst_opt_record record;
     kst_opt_kind kind;
-    int field_offset;       // byte offset of the field in its record; -1 for none
+    int field_offset; // byte offset of the field in its record; -1 for none
     unsigned pass;
     const char* help_param; // parameter text shown by --help; nullptr = not listed
 };
@@ -206,9 +208,9 @@ int kst_run(int argc, char** argv);
 bool kst_getenv_number(const char* name, int* value);
 const char* kst_result_name(int code);
 int kst_sleep_milliseconds(int seconds); // --sleep's pause, saturating instead of overflowing
-char* kst_strclone(const char* text); // heap copy; free() it
-extern const char* kst_program_name;  // argv[0]
-extern bool no_widget_needed;         // a report ended the command line: no widget is required
+char* kst_strclone(const char* text);    // heap copy; free() it
+extern const char* kst_program_name;     // argv[0]
+extern bool no_widget_needed;            // a report ended the command line: no widget is required
 
 // --- options.cpp: option table, lookup and common options ---
 const kst_option* kst_find_option(const char* token, unsigned mask);
@@ -240,15 +242,15 @@ int kst_token_number(char** av, int index);
 [[noreturn]] void kst_show_usage();
 // A widget's positional arguments as its adapter hands them to the run function.
 struct kst_widget_args {
-    const char* text;     // prompt, file or path; "" when the widget form has none
-    const char* command;  // --prgbox only
-    const char* init;     // --inputbox/--passwordbox initial text, or nullptr
+    const char* text;    // prompt, file or path; "" when the widget form has none
+    const char* command; // --prgbox only
+    const char* init;    // --inputbox/--passwordbox initial text, or nullptr
     int height;
     int width;
-    int numbers[3];       // list/form height or percent or seconds, then the pickers' values
+    int numbers[3]; // list/form height or percent or seconds, then the pickers' values
     int item_count;
-    char** items;         // into the argument array
-    int consumed;         // tokens the widget takes, its option included
+    char** items; // into the argument array
+    int consumed; // tokens the widget takes, its option included
 };
 kst_widget_args kst_convert_widget_args(kst_opt code, char** av);
 

@@ -327,7 +327,7 @@ void set_default_button(const char* text) {
     kst_usage_error(message);
 }
 
-}  // namespace
+} // namespace
 
 void kst_trace_option(int argc, char** argv, int* index) {
     const char* path = kst_option_string(argv, index);

@@ -33,8 +33,8 @@ struct status_override {
 
 // Searched in this order; the first row whose code matches is used.
 const status_override status_overrides[] = {
-    {KST_CANCEL, "KESTRO_CANCEL"}, {KST_ERROR, "KESTRO_ERROR"}, {KST_ESC, "KESTRO_ESC"},
-    {KST_EXTRA, "KESTRO_EXTRA"},   {KST_HELP, "KESTRO_HELP"},   {KST_OK, "KESTRO_OK"},
+    {KST_CANCEL, "KESTRO_CANCEL"},       {KST_ERROR, "KESTRO_ERROR"},     {KST_ESC, "KESTRO_ESC"},
+    {KST_EXTRA, "KESTRO_EXTRA"},         {KST_HELP, "KESTRO_HELP"},       {KST_OK, "KESTRO_OK"},
     {KST_ITEM_HELP, "KESTRO_ITEM_HELP"}, {KST_TIMEOUT, "KESTRO_TIMEOUT"},
 };
 
@@ -44,8 +44,9 @@ struct result_label {
 };
 
 const result_label result_names[] = {
-    {KST_ESC, "ESC"}, {KST_UNKNOWN, "UNKNOWN"}, {KST_ERROR, "ERROR"},   {KST_OK, "OK"},
-    {KST_CANCEL, "CANCEL"}, {KST_HELP, "HELP"}, {KST_EXTRA, "EXTRA"}, {KST_ITEM_HELP, "ITEM_HELP"},
+    {KST_ESC, "ESC"},     {KST_UNKNOWN, "UNKNOWN"},     {KST_ERROR, "ERROR"},
+    {KST_OK, "OK"},       {KST_CANCEL, "CANCEL"},       {KST_HELP, "HELP"},
+    {KST_EXTRA, "EXTRA"}, {KST_ITEM_HELP, "ITEM_HELP"},
 };
 
 const status_override* find_override(int code) {
@@ -344,8 +345,8 @@ int kst_run(int argc, char** argv) {
             usage_errorf("Expected at least %d tokens for %.*s, have %d", row->min_tokens - 1,
                          QUOTE_LEN, argv[r], tokens - 1);
         if (row->max_tokens != 0 && tokens > row->max_tokens)
-            usage_errorf("Expected no more than %d tokens for %.*s, have %d",
-                         row->max_tokens - 1, QUOTE_LEN, argv[r], tokens - 1);
+            usage_errorf("Expected no more than %d tokens for %.*s, have %d", row->max_tokens - 1,
+                         QUOTE_LEN, argv[r], tokens - 1);
         tidy_widget_arguments(argc, argv, r, tokens);
 
         kst_trace_printf("# execute %s\n", argv[r]);

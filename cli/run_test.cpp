@@ -17,20 +17,13 @@ struct StatusCase {
 
 // The exit status a script sees for a result code and the KESTRO_* variables in force.
 const StatusCase status_cases[] = {
-    {KST_OK, nullptr, nullptr, 0},
-    {KST_CANCEL, nullptr, nullptr, 1},
-    {KST_ESC, nullptr, nullptr, 255},
-    {KST_ERROR, nullptr, nullptr, 255},
-    {KST_TIMEOUT, nullptr, nullptr, 5},
-    {KST_CANCEL, "KESTRO_CANCEL", "9", 9},
-    {KST_CANCEL, "KESTRO_CANCEL", "9x", 1},
-    {KST_CANCEL, "KESTRO_CANCEL", "0x10", 16},
-    {KST_CANCEL, "KESTRO_CANCEL", "010", 8},
-    {KST_CANCEL, "KESTRO_CANCEL", "", 1},
-    {KST_ERROR, "KESTRO_ERROR", "-2", 254},
-    {KST_ITEM_HELP, nullptr, nullptr, 2},
-    {KST_ITEM_HELP, "KESTRO_HELP", "7", 7},
-    {KST_ITEM_HELP, "KESTRO_ITEM_HELP", "6", 6},
+    {KST_OK, nullptr, nullptr, 0},           {KST_CANCEL, nullptr, nullptr, 1},
+    {KST_ESC, nullptr, nullptr, 255},        {KST_ERROR, nullptr, nullptr, 255},
+    {KST_TIMEOUT, nullptr, nullptr, 5},      {KST_CANCEL, "KESTRO_CANCEL", "9", 9},
+    {KST_CANCEL, "KESTRO_CANCEL", "9x", 1},  {KST_CANCEL, "KESTRO_CANCEL", "0x10", 16},
+    {KST_CANCEL, "KESTRO_CANCEL", "010", 8}, {KST_CANCEL, "KESTRO_CANCEL", "", 1},
+    {KST_ERROR, "KESTRO_ERROR", "-2", 254},  {KST_ITEM_HELP, nullptr, nullptr, 2},
+    {KST_ITEM_HELP, "KESTRO_HELP", "7", 7},  {KST_ITEM_HELP, "KESTRO_ITEM_HELP", "6", 6},
     {KST_HELP, "KESTRO_ITEM_HELP", "6", 2},
 };
 
@@ -83,8 +76,8 @@ TEST(GetenvNumber, AcceptsWholeIntegersOnly) {
         bool ok;
         int number;
     } cases[] = {
-        {"12", true, 12},   {"-3", true, -3},       {"0x1f", true, 31}, {"017", true, 15},
-        {"", false, 0},     {"12 ", false, 0},      {"x", false, 0},    {"99999999999", false, 0},
+        {"12", true, 12}, {"-3", true, -3},  {"0x1f", true, 31}, {"017", true, 15},
+        {"", false, 0},   {"12 ", false, 0}, {"x", false, 0},    {"99999999999", false, 0},
         {"+4", true, 4},
     };
     for (const auto& c : cases) {

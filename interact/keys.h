@@ -10,7 +10,7 @@
 // The key space: -1 no key, 0..255 characters, 256..511 curses codes, then the program's own.
 enum : int {
     KSTK_MIN = 512,
-    KSTK_OK,           // 513
+    KSTK_OK, // 513
     KSTK_CANCEL,
     KSTK_EXTRA,
     KSTK_HELP,
@@ -45,7 +45,7 @@ enum : int {
     KSTK_HELPFILE,
     KSTK_TRACE,
     KSTK_TOGGLE,
-    KSTK_LEAVE,        // 548
+    KSTK_LEAVE, // 548
     KSTK_MOUSE_BASE = 768,
 };
 static_assert(KSTK_LEAVE == 548, "program key codes end at 548");
@@ -89,23 +89,26 @@ void kst_set_erase_kill(int erase, int kill);
 void kst_reset_erase_kill();
 
 // Rows of a binding table: a plain character, a curses (or mouse) key, and the end mark.
-#define KST_CTRL(c) ((c) & 0x1f)
-#define KST_CHAR_KEY(c, code) {0, (c), (code)}
-#define KST_FUNC_KEY(k, code) {1, (k), (code)}
-#define KST_END_KEYS {-1, 0, 0}
+#define KST_CTRL(c) ((c)&0x1f)
+#define KST_CHAR_KEY(c, code)                                                                      \
+    { 0, (c), (code) }
+#define KST_FUNC_KEY(k, code)                                                                      \
+    { 1, (k), (code) }
+#define KST_END_KEYS                                                                               \
+    { -1, 0, 0 }
 
 // Row groups that many tables share.
-#define KST_HELP_KEYS                                                                           \
-    KST_CHAR_KEY(KST_CTRL('E'), KSTK_HELPFILE), KST_FUNC_KEY(KEY_F(1), KSTK_HELPFILE),          \
+#define KST_HELP_KEYS                                                                              \
+    KST_CHAR_KEY(KST_CTRL('E'), KSTK_HELPFILE), KST_FUNC_KEY(KEY_F(1), KSTK_HELPFILE),             \
         KST_FUNC_KEY(KEY_HELP, KSTK_HELPFILE)
-#define KST_ENTER_KEYS                                                                          \
-    KST_CHAR_KEY(KST_CTRL('J'), KSTK_ENTER), KST_CHAR_KEY(KST_CTRL('M'), KSTK_ENTER),           \
+#define KST_ENTER_KEYS                                                                             \
+    KST_CHAR_KEY(KST_CTRL('J'), KSTK_ENTER), KST_CHAR_KEY(KST_CTRL('M'), KSTK_ENTER),              \
         KST_FUNC_KEY(KEY_ENTER, KSTK_ENTER), KST_CHAR_KEY(KST_CTRL('D'), KSTK_LEAVE)
-#define KST_EDIT_KEYS                                                                           \
-    KST_FUNC_KEY(KEY_HOME, KSTK_BEGIN), KST_CHAR_KEY(KST_CTRL('U'), KSTK_DELETE_ALL),           \
-        KST_CHAR_KEY(KST_CTRL('H'), KSTK_DELETE_LEFT),                                          \
-        KST_FUNC_KEY(KEY_BACKSPACE, KSTK_DELETE_LEFT), KST_CHAR_KEY(127, KSTK_DELETE_RIGHT),   \
-        KST_FUNC_KEY(KEY_DC, KSTK_DELETE_RIGHT), KST_FUNC_KEY(KEY_END, KSTK_FINAL),             \
+#define KST_EDIT_KEYS                                                                              \
+    KST_FUNC_KEY(KEY_HOME, KSTK_BEGIN), KST_CHAR_KEY(KST_CTRL('U'), KSTK_DELETE_ALL),              \
+        KST_CHAR_KEY(KST_CTRL('H'), KSTK_DELETE_LEFT),                                             \
+        KST_FUNC_KEY(KEY_BACKSPACE, KSTK_DELETE_LEFT), KST_CHAR_KEY(127, KSTK_DELETE_RIGHT),       \
+        KST_FUNC_KEY(KEY_DC, KSTK_DELETE_RIGHT), KST_FUNC_KEY(KEY_END, KSTK_FINAL),                \
         KST_FUNC_KEY(KEY_LEFT, KSTK_GRID_LEFT), KST_FUNC_KEY(KEY_RIGHT, KSTK_GRID_RIGHT)
 
 // True when a table's last row is the end mark; each widget file checks its tables with it.
@@ -116,15 +119,44 @@ template <std::size_t N> constexpr bool kst_bindings_terminated(const key_bindin
 // --- colors.cpp: the colour table ---
 // To add a colour: a value here, a row in the table in colors.cpp, and the count below.
 enum kst_color_index : int {
-    screen_color, shadow_color, kestro_color, title_color, border_color, button_active_color,
-    button_inactive_color, button_key_active_color, button_key_inactive_color,
-    button_label_active_color, button_label_inactive_color, inputbox_color, inputbox_border_color,
-    searchbox_color, searchbox_title_color, searchbox_border_color, position_indicator_color,
-    menubox_color, menubox_border_color, item_color, item_selected_color, tag_color,
-    tag_selected_color, tag_key_color, tag_key_selected_color, check_color, check_selected_color,
-    uarrow_color, darrow_color, itemhelp_color, form_active_text_color, form_text_color,
-    form_item_readonly_color, gauge_color, border2_color, inputbox_border2_color,
-    searchbox_border2_color, menubox_border2_color,
+    screen_color,
+    shadow_color,
+    kestro_color,
+    title_color,
+    border_color,
+    button_active_color,
+    button_inactive_color,
+    button_key_active_color,
+    button_key_inactive_color,
+    button_label_active_color,
+    button_label_inactive_color,
+    inputbox_color,
+    inputbox_border_color,
+    searchbox_color,
+    searchbox_title_color,
+    searchbox_border_color,
+    position_indicator_color,
+    menubox_color,
+    menubox_border_color,
+    item_color,
+    item_selected_color,
+    tag_color,
+    tag_selected_color,
+    tag_key_color,
+    tag_key_selected_color,
+    check_color,
+    check_selected_color,
+    uarrow_color,
+    darrow_color,
+    itemhelp_color,
+    form_active_text_color,
+    form_text_color,
+    form_item_readonly_color,
+    gauge_color,
+    border2_color,
+    inputbox_border2_color,
+    searchbox_border2_color,
+    menubox_border2_color,
     KST_COLOR_COUNT
 };
 static_assert(KST_COLOR_COUNT == 38, "the colour table has 38 entries");
@@ -132,10 +164,10 @@ static_assert(KST_COLOR_COUNT == 38, "the colour table has 38 entries");
 struct kst_color_entry {
     const char* name;
     const char* comment;
-    chtype attr;   // monochrome default until colours are set up
+    chtype attr; // monochrome default until colours are set up
     int fg;
     int bg;
-    int hilite;    // 1 on, 0 off, -1 given as neither (counts as on)
+    int hilite; // 1 on, 0 off, -1 given as neither (counts as on)
     int ul;
     int rv;
 };
@@ -153,14 +185,14 @@ void kst_create_rc(const char* path);
 // free(), so members with destructors must be destroyed by on_free).
 struct input_callback {
     input_callback* next;
-    FILE* input;             // polled for readability; may be nullptr
+    FILE* input; // polled for readability; may be nullptr
     WINDOW* window;
     bool keep_in_background; // keep servicing it in a background process at the end
     bool bg_task;            // runs behind other widgets (read by the owners' drawing)
     // Keys typed while it has the focus, and -1 in the background process; false: finished.
     bool (*on_key)(input_callback* cb, int key, int fkey, int* result);
-    bool keep_window;              // leave the window in place when the record goes
-    input_callback** owner_slot;   // cleared when the record goes; may be nullptr
+    bool keep_window;            // leave the window in place when the record goes
+    input_callback** owner_slot; // cleared when the record goes; may be nullptr
     void (*on_free)(input_callback* cb);
     bool (*on_input)(input_callback* cb); // input is readable; true: it changed the screen
     bool input_ready;
@@ -223,8 +255,8 @@ void kst_draw_scroll_arrows_in(WINDOW* win, bool more_above, bool more_below, in
 void kst_draw_scroll_arrows(WINDOW* win, bool more_above, bool more_below, int x, int top,
                             int bottom);
 // last is one past the last row shown; left/right/top/bottom are window coordinates.
-void kst_draw_scroll_indicators(WINDOW* win, int first, int current, int last, int total,
-                                int left, int right, int top, int bottom, chtype top_attr,
+void kst_draw_scroll_indicators(WINDOW* win, int first, int current, int last, int total, int left,
+                                int right, int top, int bottom, chtype top_attr,
                                 chtype bottom_attr);
 chtype kst_merge_colors(chtype a, chtype b);
 
@@ -243,8 +275,8 @@ struct mouse_region {
 void kst_mouse_origin(int column, int row);
 void kst_mouse_code_offset(int offset);
 mouse_region* kst_mouse_mkregion(int y, int x, int height, int width, int code);
-mouse_region* kst_mouse_mkgrid(int y, int x, int height, int width, int code, int cells,
-                               int step, int mode);
+mouse_region* kst_mouse_mkgrid(int y, int x, int height, int width, int code, int cells, int step,
+                               int mode);
 void kst_mouse_clear();
 // A widget's regions, origin and code offset, put aside while another widget (the help viewer)
 // runs over it; saving leaves no regions behind, restoring replaces whatever is there.
@@ -319,13 +351,13 @@ void kst_free_aligned_columns(const char** first_text, std::size_t stride, int c
 // Aligns the rows for the guard's lifetime, so that every way out of a list widget releases the
 // copies. It frees only what it aligned, even if the separator changes meanwhile.
 class kst_aligned_columns {
-public:
+  public:
     kst_aligned_columns(const char** first_text, std::size_t stride, int count);
     ~kst_aligned_columns();
     kst_aligned_columns(const kst_aligned_columns&) = delete;
     kst_aligned_columns& operator=(const kst_aligned_columns&) = delete;
 
-private:
+  private:
     const char** first_text_;
     std::size_t stride_;
     int count_;

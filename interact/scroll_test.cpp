@@ -134,11 +134,11 @@ TEST_F(ScrollIndicators, ScrollBarShowsTheThumbOnItsTrack) {
         int first, last, total;
         const char* picture;
     } cases[] = {
-        {0, 5, 20, "##||||||"},   {10, 15, 20, "||||##||"},
-        {15, 20, 20, "||||||##"}, {0, 8, 8, "########"}, // everything shown: no track left to see
-        {0, 0, 0, "........"},                           // an empty list has no bar
-        {0, INT_MAX, 1, ".#######"},                     // a last row far past the total
-        {0, 5, INT_MAX, "||||||||"},                     // a total at the top of the range
+        {0, 5, 20, "##||||||"},      {10, 15, 20, "||||##||"}, {15, 20, 20, "||||||##"},
+        {0, 8, 8, "########"},       // everything shown: no track left to see
+        {0, 0, 0, "........"},       // an empty list has no bar
+        {0, INT_MAX, 1, ".#######"}, // a last row far past the total
+        {0, 5, INT_MAX, "||||||||"}, // a total at the top of the range
     };
     for (const Case& c : cases) {
         werase(win_);

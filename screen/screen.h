@@ -32,7 +32,7 @@ struct kst_window_node {
     kst_window_node* next; // the next older entry
     WINDOW* window;
     WINDOW* shadow_parent;
-    int key_wait;          // milliseconds, -1 = wait for ever
+    int key_wait; // milliseconds, -1 = wait for ever
 };
 // An entry of the sub-window list.
 struct kst_subwindow_node {

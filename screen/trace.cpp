@@ -17,7 +17,9 @@ int err_run = 0;
 bool keys_hidden = false;
 bool result_hidden = false;
 
-FILE* trace_stream() { return kestro_state.trace_output; }
+FILE* trace_stream() {
+    return kestro_state.trace_output;
+}
 
 void write_stamped(const char* label) {
     time_t now = time(nullptr);
@@ -105,8 +107,8 @@ void kst_trace_string(const char* name, const char* text) {
     bool first = true;
     while (*text != '\0') {
         const char* newline = strchr(text, '\n');
-        int length = newline != nullptr ? static_cast<int>(newline - text)
-                                        : static_cast<int>(strlen(text));
+        int length =
+            newline != nullptr ? static_cast<int>(newline - text) : static_cast<int>(strlen(text));
         if (first)
             kst_trace_printf("#%14s = %.*s\n", name, length, text);
         else
@@ -117,7 +119,9 @@ void kst_trace_string(const char* name, const char* text) {
     }
 }
 
-void kst_trace_number(const char* name, int value) { kst_trace_printf("#%14s = %d\n", name, value); }
+void kst_trace_number(const char* name, int value) {
+    kst_trace_printf("#%14s = %d\n", name, value);
+}
 
 void kst_trace_screen(WINDOW* win) {
     if (trace_stream() == nullptr) return;
@@ -135,7 +139,8 @@ void kst_trace_screen(WINDOW* win) {
     std::string line;
     for (int y = 0; y < rows; ++y) {
         line.clear();
-        for (int x = 0; x < cols; ++x) line += dump_char(mvwinch(win, y, x));
+        for (int x = 0; x < cols; ++x)
+            line += dump_char(mvwinch(win, y, x));
         kst_trace_printf("%3d:%s\n", y, line.c_str());
     }
     wmove(win, cursor_y, cursor_x);
@@ -166,11 +171,17 @@ void kst_trace_key(int key, int fkey) {
         kst_trace_printf("chr %s (ch=%d, fkey=%d)\n", name, key, fkey);
 }
 
-void kst_trace_hide_keys(bool hide) { keys_hidden = hide; }
+void kst_trace_hide_keys(bool hide) {
+    keys_hidden = hide;
+}
 
-bool kst_trace_keys_hidden() { return keys_hidden; }
+bool kst_trace_keys_hidden() {
+    return keys_hidden;
+}
 
-void kst_trace_hide_result(bool hide) { result_hidden = hide; }
+void kst_trace_hide_result(bool hide) {
+    result_hidden = hide;
+}
 
 void kst_trace_result(const char* text) {
     if (result_hidden)
@@ -178,4 +189,3 @@ void kst_trace_result(const char* text) {
     else
         kst_trace_printf("# input_result:\n%s\n", text);
 }
-

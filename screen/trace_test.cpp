@@ -157,7 +157,8 @@ TEST(TraceFile, OpensOnceAppendsAndCloses) {
     ASSERT_NE(f, nullptr);
     char line[256];
     std::vector<std::string> lines;
-    while (fgets(line, sizeof line, f) != nullptr) lines.emplace_back(line);
+    while (fgets(line, sizeof line, f) != nullptr)
+        lines.emplace_back(line);
     fclose(f);
     unlink(path);
     ASSERT_EQ(lines.size(), 5u);

@@ -21,11 +21,9 @@ namespace {
 std::vector<std::string> fruit_list(std::vector<std::string> head = {},
                                     const char* widget = "--checklist") {
     std::vector<std::string> args = std::move(head);
-    const std::vector<std::string> list = {widget,   "Choose some:",    "12",  "40",
-                                           "4",      "apple",           "A red fruit",
-                                           "on",     "banana",          "Long and yellow",
-                                           "off",    "cherry",          "Small",
-                                           "ON"};
+    const std::vector<std::string> list = {
+        widget,   "Choose some:",    "12",  "40",     "4",     "apple", "A red fruit", "on",
+        "banana", "Long and yellow", "off", "cherry", "Small", "ON"};
     args.insert(args.end(), list.begin(), list.end());
     return args;
 }
@@ -116,48 +114,93 @@ const std::string space = " ";
 TEST(ChecklistScreenTest, KeysButtonsAndSeparatorsDecideTheResult) {
     run_cases(
         {
-            {"ok keeps the states given", {}, {Key::Enter}, ExitStatus::exited(0),
-             "apple cherry"},
-            {"space switches the current item off", {}, {space, Key::Enter},
-             ExitStatus::exited(0), "cherry"},
-            {"results follow the list order", {}, {Key::Down, space, Key::Enter},
-             ExitStatus::exited(0), "apple banana cherry"},
+            {"ok keeps the states given", {}, {Key::Enter}, ExitStatus::exited(0), "apple cherry"},
+            {"space switches the current item off",
+             {},
+             {space, Key::Enter},
+             ExitStatus::exited(0),
+             "cherry"},
+            {"results follow the list order",
+             {},
+             {Key::Down, space, Key::Enter},
+             ExitStatus::exited(0),
+             "apple banana cherry"},
             {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
             {"escape", {}, {Key::Esc}, ExitStatus::exited(255), ""},
-            {"extra button", {"--extra-button"}, {Key::Tab, Key::Enter}, ExitStatus::exited(3),
+            {"extra button",
+             {"--extra-button"},
+             {Key::Tab, Key::Enter},
+             ExitStatus::exited(3),
              "apple cherry"},
-            {"help button", {"--help-button"}, {Key::Down, Key::BackTab, Key::Enter},
-             ExitStatus::exited(2), "HELP banana"},
-            {"help status adds the tags", {"--help-button", "--help-status"},
-             {Key::BackTab, Key::Enter}, ExitStatus::exited(2), "HELP apple apple cherry"},
+            {"help button",
+             {"--help-button"},
+             {Key::Down, Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP banana"},
+            {"help status adds the tags",
+             {"--help-button", "--help-status"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP apple apple cherry"},
             {"help status on separate lines",
-             {"--separate-output", "--help-button", "--help-status"}, {Key::BackTab, Key::Enter},
-             ExitStatus::exited(2), "HELP apple\napple\ncherry\n"},
-            {"separate output", {"--separate-output"}, {Key::Enter}, ExitStatus::exited(0),
+             {"--separate-output", "--help-button", "--help-status"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP apple\napple\ncherry\n"},
+            {"separate output",
+             {"--separate-output"},
+             {Key::Enter},
+             ExitStatus::exited(0),
              "apple\ncherry\n"},
-            {"output separator", {"--output-separator", ","}, {Key::Enter},
-             ExitStatus::exited(0), ",apple,cherry"},
-            {"output separator on separate lines", {"--separate-output", "--output-separator", ","},
-             {Key::Enter}, ExitStatus::exited(0), "apple,cherry,"},
+            {"output separator",
+             {"--output-separator", ","},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             ",apple,cherry"},
+            {"output separator on separate lines",
+             {"--separate-output", "--output-separator", ","},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "apple,cherry,"},
             {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple cherry 10"},
-            {"last key on separate lines", {"--last-key", "--separate-output"}, {Key::Enter},
-             ExitStatus::exited(0), "apple\ncherry\n10\n"},
+            {"last key on separate lines",
+             {"--last-key", "--separate-output"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "apple\ncherry\n10\n"},
             {"nothing on", {}, {space, Key::End, space, Key::Enter}, ExitStatus::exited(0), ""},
-            {"hot key", {}, {std::string("c"), space, Key::Enter}, ExitStatus::exited(0),
-             "apple"},
-            {"hot key in capitals wraps", {}, {Key::End, std::string("A"), space, Key::Enter},
-             ExitStatus::exited(0), "cherry"},
-            {"digit moves without toggling", {}, {std::string("2"), space, Key::Enter},
-             ExitStatus::exited(0), "apple banana cherry"},
-            {"digit beyond the page", {}, {std::string("9"), space, Key::Enter},
-             ExitStatus::exited(0), "cherry"},
-            {"end", {}, {Key::End, space, Key::Enter}, ExitStatus::exited(0), "apple"},
-            {"end then home", {}, {Key::End, Key::Home, space, Key::Enter}, ExitStatus::exited(0),
+            {"hot key", {}, {std::string("c"), space, Key::Enter}, ExitStatus::exited(0), "apple"},
+            {"hot key in capitals wraps",
+             {},
+             {Key::End, std::string("A"), space, Key::Enter},
+             ExitStatus::exited(0),
              "cherry"},
-            {"no-ok enter on cancel", {"--no-ok"}, {Key::Tab, Key::Enter}, ExitStatus::exited(0),
+            {"digit moves without toggling",
+             {},
+             {std::string("2"), space, Key::Enter},
+             ExitStatus::exited(0),
+             "apple banana cherry"},
+            {"digit beyond the page",
+             {},
+             {std::string("9"), space, Key::Enter},
+             ExitStatus::exited(0),
+             "cherry"},
+            {"end", {}, {Key::End, space, Key::Enter}, ExitStatus::exited(0), "apple"},
+            {"end then home",
+             {},
+             {Key::End, Key::Home, space, Key::Enter},
+             ExitStatus::exited(0),
+             "cherry"},
+            {"no-ok enter on cancel",
+             {"--no-ok"},
+             {Key::Tab, Key::Enter},
+             ExitStatus::exited(0),
              "apple cherry"},
-            {"leave on the list under no-ok", {"--no-ok", "--visit-items"}, {Ctrl{'d'}},
-             ExitStatus::exited(255), ""},
+            {"leave on the list under no-ok",
+             {"--no-ok", "--visit-items"},
+             {Ctrl{'d'}},
+             ExitStatus::exited(255),
+             ""},
         },
         [](std::vector<std::string> head) { return fruit_list(std::move(head)); });
 }
@@ -180,8 +223,8 @@ TEST(ChecklistScreenTest, UnmatchedCharactersBeep) {
 // Only the word "on", in any case, switches an item on.
 TEST(ChecklistScreenTest, OnlyOnInAnyCaseStartsAnItemOn) {
     Terminal t;
-    t.run_kestro({"--checklist", "States", "0", "0", "0", "a", "x", "On", "b", "x", "yes", "c",
-                  "x", "1", "d", "x", "oN"});
+    t.run_kestro({"--checklist", "States", "0", "0", "0", "a", "x", "On", "b", "x", "yes", "c", "x",
+                  "1", "d", "x", "oN"});
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
@@ -226,8 +269,8 @@ TEST(ChecklistScreenTest, TagsAreQuotedAsEachListNeeds) {
     };
     for (const QuoteCase& c : cases) {
         std::vector<std::string> args = c.head;
-        for (const char* word : {"Which?", "10", "40", "2", "red apple", "fruit", "on", "pear",
-                                 "fruit", "on"})
+        for (const char* word :
+             {"Which?", "10", "40", "2", "red apple", "fruit", "on", "pear", "fruit", "on"})
             args.push_back(word);
         args.insert(args.end() - 10, c.widget);
         Terminal t;
@@ -235,7 +278,8 @@ TEST(ChecklistScreenTest, TagsAreQuotedAsEachListNeeds) {
         ASSERT_TRUE(t.wait_for_text("<Cancel>")) << c.widget << t.dump();
         t.send_key(Key::Enter);
         EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << c.widget << t.dump();
-        EXPECT_EQ(t.stderr_bytes(), c.result) << c.widget << " " << ::testing::PrintToString(c.head);
+        EXPECT_EQ(t.stderr_bytes(), c.result)
+            << c.widget << " " << ::testing::PrintToString(c.head);
     }
 }
 
@@ -267,12 +311,21 @@ TEST(ChecklistScreenTest, RadioListKeysDecideTheResult) {
     run_cases(
         {
             {"the first item given as on", {}, {Key::Enter}, ExitStatus::exited(0), "apple"},
-            {"toggling the item that is on keeps it", {}, {space, space, Key::Enter},
-             ExitStatus::exited(0), "apple"},
-            {"toggling another moves the mark", {}, {Key::Down, space, Key::Enter},
-             ExitStatus::exited(0), "banana"},
-            {"help status", {"--help-button", "--help-status"},
-             {Key::End, Key::BackTab, Key::Enter}, ExitStatus::exited(2), "HELP cherry apple"},
+            {"toggling the item that is on keeps it",
+             {},
+             {space, space, Key::Enter},
+             ExitStatus::exited(0),
+             "apple"},
+            {"toggling another moves the mark",
+             {},
+             {Key::Down, space, Key::Enter},
+             ExitStatus::exited(0),
+             "banana"},
+            {"help status",
+             {"--help-button", "--help-status"},
+             {Key::End, Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP cherry apple"},
             {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10"},
         },
         fruit_radio);
@@ -365,9 +418,26 @@ TEST(ChecklistScreenTest, HelpStatusWritesTheItemHelpAndTheTagsThatAreOn) {
     Terminal t;
     harness::RunOptions options;
     options.env = {{"KESTRO_ITEM_HELP", "4"}};
-    t.run_kestro({"--item-help", "--help-status", "--help-button", "--checklist", "Pick:", "12",
-                  "40", "4", "one", "First", "on", "help for one", "two", "Second", "off",
-                  "help for two", "three", "Third", "on", "help for three"},
+    t.run_kestro({"--item-help",
+                  "--help-status",
+                  "--help-button",
+                  "--checklist",
+                  "Pick:",
+                  "12",
+                  "40",
+                  "4",
+                  "one",
+                  "First",
+                  "on",
+                  "help for one",
+                  "two",
+                  "Second",
+                  "off",
+                  "help for two",
+                  "three",
+                  "Third",
+                  "on",
+                  "help for three"},
                  options);
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     EXPECT_EQ(t.row(23), " help for one") << t.dump();
@@ -389,8 +459,9 @@ TEST(ChecklistScreenTest, AResizeKeepsTheSizeTheStatesAndTheCurrentItem) {
     ASSERT_TRUE(t.wait_for_text("[*] banana")) << t.dump();
     t.resize(30, 100);
     // The box keeps its 12 x 40 and is centred again.
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("[*] banana") == Pos{12, 35}; }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.find("[*] banana") == Pos{12, 35};
+    })) << t.dump();
     EXPECT_EQ(t.row(8), "                             +--------------------------------------+")
         << t.dump();
     EXPECT_TRUE(colours_are(t.cell(12, 36), white, blue)) << t.dump();
@@ -436,8 +507,9 @@ TEST(ChecklistScreenTest, SeparateOutputBeforeAnotherWidgetIsAUsageError) {
     Terminal t;
     t.run_kestro({"--separate-output", "--menu", "Pick", "10", "40", "2", "a", "x"});
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
-    EXPECT_EQ(t.stderr_bytes(),
-              "\nUnexpected widget with --separate-output --menu.\nUse --help to list options.\n\n\n");
+    EXPECT_EQ(
+        t.stderr_bytes(),
+        "\nUnexpected widget with --separate-output --menu.\nUse --help to list options.\n\n\n");
     EXPECT_EQ(t.mode_faults(), "");
 }
 

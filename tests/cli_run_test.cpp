@@ -22,7 +22,9 @@ std::string usage(const std::string& message) {
     return "\n" + message + ".\nUse --help to list options.\n\n\n";
 }
 
-std::string fatal(const std::string& message) { return "\n" + message + "\n"; }
+std::string fatal(const std::string& message) {
+    return "\n" + message + "\n";
+}
 
 struct RunCase {
     const char* name;

@@ -18,9 +18,9 @@ namespace {
 
 std::vector<std::string> fruit_menu(std::vector<std::string> head = {}) {
     std::vector<std::string> args = std::move(head);
-    const std::vector<std::string> menu = {"--menu", "Choose one:", "12", "40", "4",
-                                           "apple", "A red fruit", "banana", "Long and yellow",
-                                           "cherry", "Small"};
+    const std::vector<std::string> menu = {
+        "--menu", "Choose one:",     "12",     "40",   "4", "apple", "A red fruit",
+        "banana", "Long and yellow", "cherry", "Small"};
     args.insert(args.end(), menu.begin(), menu.end());
     return args;
 }
@@ -60,8 +60,9 @@ TEST(MenuScreenTest, TheListIsDrawnAndDownEnterChoosesTheNextTag) {
     // The current item is drawn in item_selected_color (white on blue by default).
     EXPECT_TRUE(colours_are(t.cell(8, 35), white, blue)) << "apple's text highlighted";
     t.send_key(Key::Down);
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(9, 35), white, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(9, 35), white, blue);
+    })) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "banana");
@@ -95,28 +96,58 @@ TEST(MenuScreenTest, ButtonsHotKeysAndQuotingDecideTheResult) {
         {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
         {"escape", {}, {Key::Esc}, ExitStatus::exited(255), ""},
         {"hot key", {}, {std::string("c"), Key::Enter}, ExitStatus::exited(0), "cherry"},
-        {"hot key in capitals", {}, {std::string("B"), Key::Enter}, ExitStatus::exited(0),
+        {"hot key in capitals",
+         {},
+         {std::string("B"), Key::Enter},
+         ExitStatus::exited(0),
          "banana"},
-        {"hot key wraps to the top", {}, {Key::End, std::string("a"), Key::Enter},
-         ExitStatus::exited(0), "apple"},
-        {"digit picks a page row", {}, {std::string("3"), Key::Enter}, ExitStatus::exited(0),
+        {"hot key wraps to the top",
+         {},
+         {Key::End, std::string("a"), Key::Enter},
+         ExitStatus::exited(0),
+         "apple"},
+        {"digit picks a page row",
+         {},
+         {std::string("3"), Key::Enter},
+         ExitStatus::exited(0),
          "cherry"},
-        {"digit beyond the page", {}, {std::string("9"), Key::Enter}, ExitStatus::exited(0),
+        {"digit beyond the page",
+         {},
+         {std::string("9"), Key::Enter},
+         ExitStatus::exited(0),
          "apple"},
-        {"no hot list", {"--no-hot-list"}, {std::string("c"), Key::Enter}, ExitStatus::exited(0),
+        {"no hot list",
+         {"--no-hot-list"},
+         {std::string("c"), Key::Enter},
+         ExitStatus::exited(0),
          "apple"},
-        {"no tags searches the texts", {"--no-tags"}, {std::string("l"), Key::Enter},
-         ExitStatus::exited(0), "banana"},
-        {"extra button", {"--extra-button"}, {Key::Down, Key::Tab, Key::Enter},
-         ExitStatus::exited(3), "banana"},
-        {"help button", {"--help-button"}, {Key::BackTab, Key::Enter}, ExitStatus::exited(2),
+        {"no tags searches the texts",
+         {"--no-tags"},
+         {std::string("l"), Key::Enter},
+         ExitStatus::exited(0),
+         "banana"},
+        {"extra button",
+         {"--extra-button"},
+         {Key::Down, Key::Tab, Key::Enter},
+         ExitStatus::exited(3),
+         "banana"},
+        {"help button",
+         {"--help-button"},
+         {Key::BackTab, Key::Enter},
+         ExitStatus::exited(2),
          "HELP apple"},
         {"no-ok enter", {"--no-ok"}, {Key::Tab, Key::Enter}, ExitStatus::exited(0), "apple"},
         {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10 "},
-        {"output separator alone", {"--output-separator", ","}, {Key::Enter},
-         ExitStatus::exited(0), "apple"},
-        {"last key after the output separator", {"--last-key", "--output-separator", ","},
-         {Key::Enter}, ExitStatus::exited(0), "apple,10,"},
+        {"output separator alone",
+         {"--output-separator", ","},
+         {Key::Enter},
+         ExitStatus::exited(0),
+         "apple"},
+        {"last key after the output separator",
+         {"--last-key", "--output-separator", ","},
+         {Key::Enter},
+         ExitStatus::exited(0),
+         "apple,10,"},
     };
     run_cases(std::begin(cases), std::end(cases), fruit_menu);
 }
@@ -126,7 +157,10 @@ TEST(MenuScreenTest, QuotedTagsUseTheChosenQuote) {
     const KeysCase cases[] = {
         {"plain", {}, {Key::Enter}, ExitStatus::exited(0), "red apple"},
         {"quoted", {"--quoted"}, {Key::Enter}, ExitStatus::exited(0), "\"red apple\""},
-        {"single quoted", {"--quoted", "--single-quoted"}, {Key::Enter}, ExitStatus::exited(0),
+        {"single quoted",
+         {"--quoted", "--single-quoted"},
+         {Key::Enter},
+         ExitStatus::exited(0),
          "'red apple'"},
     };
     run_cases(std::begin(cases), std::end(cases), [](std::vector<std::string> head) {
@@ -139,21 +173,39 @@ TEST(MenuScreenTest, QuotedTagsUseTheChosenQuote) {
 // Page keys on 40 items with a 10-row page.
 TEST(MenuScreenTest, PagingKeysMoveThroughTheList) {
     const KeysCase cases[] = {
-        {"page down from row 2", {}, {Key::Down, Key::Down, Key::PageDown, Key::Enter},
-         ExitStatus::exited(0), "item13"},
-        {"page down twice", {}, {Key::PageDown, Key::PageDown, Key::Enter}, ExitStatus::exited(0),
+        {"page down from row 2",
+         {},
+         {Key::Down, Key::Down, Key::PageDown, Key::Enter},
+         ExitStatus::exited(0),
+         "item13"},
+        {"page down twice",
+         {},
+         {Key::PageDown, Key::PageDown, Key::Enter},
+         ExitStatus::exited(0),
          "item21"},
         {"end", {}, {Key::End, Key::Enter}, ExitStatus::exited(0), "item40"},
         {"end then home", {}, {Key::End, Key::Home, Key::Enter}, ExitStatus::exited(0), "item1"},
-        {"page up goes to the page's first row", {}, {Key::End, Key::PageUp, Key::Enter},
-         ExitStatus::exited(0), "item31"},
-        {"page up then scrolls", {}, {Key::End, Key::PageUp, Key::PageUp, Key::Enter},
-         ExitStatus::exited(0), "item21"},
+        {"page up goes to the page's first row",
+         {},
+         {Key::End, Key::PageUp, Key::Enter},
+         ExitStatus::exited(0),
+         "item31"},
+        {"page up then scrolls",
+         {},
+         {Key::End, Key::PageUp, Key::PageUp, Key::Enter},
+         ExitStatus::exited(0),
+         "item21"},
         {"up on the first item", {}, {Key::Up, Key::Enter}, ExitStatus::exited(0), "item1"},
-        {"down on the last item", {}, {Key::End, Key::Down, Key::Enter}, ExitStatus::exited(0),
+        {"down on the last item",
+         {},
+         {Key::End, Key::Down, Key::Enter},
+         ExitStatus::exited(0),
          "item40"},
-        {"unknown default item", {"--default-item", "nothing"}, {Key::Enter},
-         ExitStatus::exited(0), "item1"},
+        {"unknown default item",
+         {"--default-item", "nothing"},
+         {Key::Enter},
+         ExitStatus::exited(0),
+         "item1"},
     };
     run_cases(std::begin(cases), std::end(cases),
               [](std::vector<std::string> head) { return numbered_menu(40, std::move(head)); });
@@ -194,8 +246,8 @@ TEST(MenuScreenTest, ItemHelpIsShownAndReturnedByTheHelpButton) {
 
 TEST(MenuScreenTest, HelpTagsReturnTheTagInsteadOfTheItemHelp) {
     Terminal t;
-    t.run_kestro({"--item-help", "--help-tags", "--help-button", "--menu", "Pick:", "12", "40",
-                  "4", "one", "First", "help for one", "two", "Second", "help for two"});
+    t.run_kestro({"--item-help", "--help-tags", "--help-button", "--menu", "Pick:", "12", "40", "4",
+                  "one", "First", "help for one", "two", "Second", "help for two"});
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     t.send_key(Key::Down);
     ASSERT_TRUE(t.wait_for_text("help for two")) << t.dump();
@@ -220,8 +272,9 @@ TEST(MenuScreenTest, NoItemsShowsAndReturnsTheTagsAlone) {
     EXPECT_EQ(t.rows(8, 11), list) << t.dump();
     t.type("b");
     // The lone cell is a tag, so the current one is drawn in tag_selected_color.
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(10, 36), yellow, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(10, 36), yellow, blue);
+    })) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "blue");
@@ -274,8 +327,9 @@ TEST(MenuScreenTest, MouseClicksPickAnItemAndAButton) {
     t.run_kestro(fruit_menu());
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     ASSERT_TRUE(t.click(10, 30)) << "mouse reporting on";
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(10, 35), white, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(10, 35), white, blue);
+    })) << t.dump();
     const Pos ok = t.find("<  OK  >");
     ASSERT_TRUE(t.click(ok.row, ok.col + 3));
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
@@ -288,12 +342,14 @@ TEST(MenuScreenTest, AResizeKeepsTheCurrentItem) {
     t.run_kestro(fruit_menu());
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     t.send_key(Key::Down);
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(9, 35), white, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(9, 35), white, blue);
+    })) << t.dump();
     t.resize(30, 100);
     // The box grows by the screen's growth (to 18 x 60) and is centred again.
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("banana") == Pos{9, 37}; }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.find("banana") == Pos{9, 37};
+    })) << t.dump();
     EXPECT_TRUE(colours_are(t.cell(9, 45), white, blue)) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));

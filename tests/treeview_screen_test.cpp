@@ -19,8 +19,7 @@ namespace {
 
 // Five items over three levels; the statuses are given per item, t3 alone on by default.
 std::vector<std::string> tree(std::vector<std::string> head = {},
-                              std::vector<std::string> status = {"off", "off", "on", "off",
-                                                                 "off"},
+                              std::vector<std::string> status = {"off", "off", "on", "off", "off"},
                               std::vector<std::string> depth = {"0", "1", "2", "1", "0"}) {
     std::vector<std::string> args = std::move(head);
     for (const char* word : {"--treeview", "Pick a node:", "12", "40", "5"})
@@ -45,8 +44,8 @@ TEST(TreeviewScreenTest, ThreeLevelsAreDrawnWithTheirLinesAndOneItemOn) {
     Terminal t;
     // Both t1 and t3 are given as on (in two spellings): only the first stays on. yes is not on,
     // and the depth x is 0.
-    t.run_kestro(tree({"--title", "Tree"}, {"on", "off", "ON", "yes", "off"},
-                      {"0", "1", "2", "x", " +1z"}));
+    t.run_kestro(
+        tree({"--title", "Tree"}, {"on", "off", "ON", "yes", "off"}, {"0", "1", "2", "x", " +1z"}));
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     const std::vector<std::string> box = {
         "                   +----------------Tree------------------+",
@@ -69,8 +68,9 @@ TEST(TreeviewScreenTest, ThreeLevelsAreDrawnWithTheirLinesAndOneItemOn) {
     EXPECT_TRUE(colours_are(t.cell(9, 30), black, white)) << t.dump();
     EXPECT_TRUE(colours_are(t.cell(9, 33), black, white)) << "a line in item_color" << t.dump();
     t.send_key(Key::Down);
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(9, 30), white, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(9, 30), white, blue);
+    })) << t.dump();
     EXPECT_TRUE(colours_are(t.cell(9, 33), white, blue)) << "the current row's line" << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
@@ -108,31 +108,60 @@ TEST(TreeviewScreenTest, ButtonsAndSeparatorsShapeTheResult) {
     run_cases(
         {
             {"ok", {}, {Key::Enter}, ExitStatus::exited(0), "t3"},
-            {"separate output adds no newline", {"--separate-output"}, {Key::Enter},
-             ExitStatus::exited(0), "t3"},
+            {"separate output adds no newline",
+             {"--separate-output"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "t3"},
             {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "t3 10 "},
-            {"last key, separate output", {"--last-key", "--separate-output"}, {Key::Enter},
-             ExitStatus::exited(0), "t3\n10\n"},
-            {"output separator before the tag", {"--output-separator", ","}, {Key::Enter},
-             ExitStatus::exited(0), ",t3"},
-            {"output separator and last key", {"--output-separator", ",", "--last-key"},
-             {Key::Enter}, ExitStatus::exited(0), ",t3,10,"},
+            {"last key, separate output",
+             {"--last-key", "--separate-output"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "t3\n10\n"},
+            {"output separator before the tag",
+             {"--output-separator", ","},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             ",t3"},
+            {"output separator and last key",
+             {"--output-separator", ",", "--last-key"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             ",t3,10,"},
             {"extra", {"--extra-button"}, {Key::Tab, Key::Enter}, ExitStatus::exited(3), "t3"},
             {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
             {"escape", {}, {Key::Esc}, ExitStatus::exited(255), ""},
-            {"help", {"--help-button"}, {Key::BackTab, Key::Enter}, ExitStatus::exited(2),
+            {"help",
+             {"--help-button"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
              "HELP t1"},
-            {"help status", {"--help-button", "--help-status"}, {Key::BackTab, Key::Enter},
-             ExitStatus::exited(2), "HELP t1 t3"},
-            {"help status, separate output", {"--help-button", "--help-status",
-             "--separate-output"}, {Key::BackTab, Key::Enter}, ExitStatus::exited(2),
+            {"help status",
+             {"--help-button", "--help-status"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP t1 t3"},
+            {"help status, separate output",
+             {"--help-button", "--help-status", "--separate-output"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
              "HELP t1\nt3"},
-            {"help status, last key", {"--help-button", "--help-status", "--last-key"},
-             {Key::BackTab, Key::Enter}, ExitStatus::exited(2), "HELP t1 t3 10 "},
-            {"no ok: enter on cancel", {"--no-ok"}, {Key::Tab, Key::Enter},
-             ExitStatus::exited(0), "t3"},
-            {"no ok: ^D on the list has no button", {"--no-ok", "--visit-items"},
-             {Ctrl{'d'}}, ExitStatus::exited(255), ""},
+            {"help status, last key",
+             {"--help-button", "--help-status", "--last-key"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP t1 t3 10 "},
+            {"no ok: enter on cancel",
+             {"--no-ok"},
+             {Key::Tab, Key::Enter},
+             ExitStatus::exited(0),
+             "t3"},
+            {"no ok: ^D on the list has no button",
+             {"--no-ok", "--visit-items"},
+             {Ctrl{'d'}},
+             ExitStatus::exited(255),
+             ""},
         },
         t3_on);
 }
@@ -140,33 +169,72 @@ TEST(TreeviewScreenTest, ButtonsAndSeparatorsShapeTheResult) {
 TEST(TreeviewScreenTest, SpaceAndKeysMoveTheMark) {
     run_cases(
         {
-            {"space moves the mark", {}, {Key::Down, std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "t2"},
-            {"space twice keeps it on", {}, {Key::Down, std::string("  "), Key::Enter},
-             ExitStatus::exited(0), "t2"},
-            {"space on the item that is on", {}, {std::string("3 "), Key::Enter},
-             ExitStatus::exited(0), "t3"},
-            {"moving alone keeps the old mark", {}, {Key::End, Key::Enter},
-             ExitStatus::exited(0), "t3"},
+            {"space moves the mark",
+             {},
+             {Key::Down, std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "t2"},
+            {"space twice keeps it on",
+             {},
+             {Key::Down, std::string("  "), Key::Enter},
+             ExitStatus::exited(0),
+             "t2"},
+            {"space on the item that is on",
+             {},
+             {std::string("3 "), Key::Enter},
+             ExitStatus::exited(0),
+             "t3"},
+            {"moving alone keeps the old mark",
+             {},
+             {Key::End, Key::Enter},
+             ExitStatus::exited(0),
+             "t3"},
             {"end", {}, {Key::End, std::string(" "), Key::Enter}, ExitStatus::exited(0), "t5"},
-            {"end then home", {}, {Key::End, Key::Home, std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "t1"},
-            {"hot key on the text", {}, {std::string("l "), Key::Enter}, ExitStatus::exited(0),
+            {"end then home",
+             {},
+             {Key::End, Key::Home, std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "t1"},
+            {"hot key on the text",
+             {},
+             {std::string("l "), Key::Enter},
+             ExitStatus::exited(0),
              "t4"},
-            {"hot key wraps round", {}, {Key::End, std::string("C "), Key::Enter},
-             ExitStatus::exited(0), "t2"},
-            {"tags are not searched", {}, {std::string("t "), Key::Enter},
-             ExitStatus::exited(0), "t1"},
-            {"digit picks a page row", {}, {std::string("2 "), Key::Enter},
-             ExitStatus::exited(0), "t2"},
-            {"digit beyond the page", {}, {std::string("9 "), Key::Enter},
-             ExitStatus::exited(0), "t1"},
-            {"up on the first item", {}, {Key::Up, std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "t1"},
-            {"default item", {"--default-item", "t4"}, {std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "t4"},
-            {"visit items: a button's hot key", {"--visit-items"},
-             {Key::Tab, std::string("c")}, ExitStatus::exited(1), ""},
+            {"hot key wraps round",
+             {},
+             {Key::End, std::string("C "), Key::Enter},
+             ExitStatus::exited(0),
+             "t2"},
+            {"tags are not searched",
+             {},
+             {std::string("t "), Key::Enter},
+             ExitStatus::exited(0),
+             "t1"},
+            {"digit picks a page row",
+             {},
+             {std::string("2 "), Key::Enter},
+             ExitStatus::exited(0),
+             "t2"},
+            {"digit beyond the page",
+             {},
+             {std::string("9 "), Key::Enter},
+             ExitStatus::exited(0),
+             "t1"},
+            {"up on the first item",
+             {},
+             {Key::Up, std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "t1"},
+            {"default item",
+             {"--default-item", "t4"},
+             {std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "t4"},
+            {"visit items: a button's hot key",
+             {"--visit-items"},
+             {Key::Tab, std::string("c")},
+             ExitStatus::exited(1),
+             ""},
         },
         t3_on);
 }
@@ -174,8 +242,11 @@ TEST(TreeviewScreenTest, SpaceAndKeysMoveTheMark) {
 TEST(TreeviewScreenTest, NothingOnWritesNothing) {
     run_cases({{"ok", {}, {Key::Down, Key::Enter}, ExitStatus::exited(0), ""},
                {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "10 "},
-               {"help status", {"--help-button", "--help-status"}, {Key::BackTab, Key::Enter},
-                ExitStatus::exited(2), "HELP t1"}},
+               {"help status",
+                {"--help-button", "--help-status"},
+                {Key::BackTab, Key::Enter},
+                ExitStatus::exited(2),
+                "HELP t1"}},
               [](std::vector<std::string> head) {
                   return tree(std::move(head), {"off", "off", "off", "off", "off"});
               });
@@ -188,18 +259,26 @@ TEST(TreeviewScreenTest, QuotingFollowsTheOptions) {
         {
             {"plain", {}, {Key::Enter}, ExitStatus::exited(0), "red apple"},
             {"quoted", {"--quoted"}, {Key::Enter}, ExitStatus::exited(0), "\"red apple\""},
-            {"item help", {"--item-help", "--help-button"}, {Key::BackTab, Key::Enter},
-             ExitStatus::exited(2), "HELP a fruit"},
-            {"item help with help status", {"--item-help", "--help-button", "--help-status"},
-             {Key::BackTab, Key::Enter}, ExitStatus::exited(2), "HELP \"a fruit\" red apple"},
+            {"item help",
+             {"--item-help", "--help-button"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP a fruit"},
+            {"item help with help status",
+             {"--item-help", "--help-button", "--help-status"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP \"a fruit\" red apple"},
             {"item help with help status, separate output",
              {"--item-help", "--help-button", "--help-status", "--separate-output"},
-             {Key::BackTab, Key::Enter}, ExitStatus::exited(2), "HELP a fruit\nred apple"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP a fruit\nred apple"},
         },
         [](std::vector<std::string> head) {
             const bool help = std::find(head.begin(), head.end(), "--item-help") != head.end();
-            for (const char* word : {"--treeview", "Which?", "10", "40", "2", "red apple",
-                                     "fruit", "on", "0"})
+            for (const char* word :
+                 {"--treeview", "Which?", "10", "40", "2", "red apple", "fruit", "on", "0"})
                 head.push_back(word);
             if (help) head.push_back("a fruit");
             return head;
@@ -223,8 +302,8 @@ TEST(TreeviewScreenTest, UnmatchedCharactersRingTheBell) {
 
 TEST(TreeviewScreenTest, ItemHelpFollowsTheHighlight) {
     Terminal t;
-    t.run_kestro({"--item-help", "--visit-items", "--treeview", "Pick:", "10", "40", "2", "a", "Alpha", "off",
-                  "0", "help for a", "b", "Beta", "off", "1", "help for b"});
+    t.run_kestro({"--item-help", "--visit-items", "--treeview", "Pick:", "10", "40", "2", "a",
+                  "Alpha", "off", "0", "help for a", "b", "Beta", "off", "1", "help for b"});
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     EXPECT_EQ(t.row(23), " help for a") << t.dump();
     t.send_key(Key::Down);
@@ -283,16 +362,27 @@ TEST(TreeviewScreenTest, ALongTreeScrolls) {
 TEST(TreeviewScreenTest, PagingKeysMoveThroughTheTree) {
     run_cases(
         {
-            {"page down from row 2", {}, {Key::Down, Key::Down, Key::PageDown, std::string(" "),
-             Key::Enter}, ExitStatus::exited(0), "n8"},
+            {"page down from row 2",
+             {},
+             {Key::Down, Key::Down, Key::PageDown, std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "n8"},
             {"end", {}, {Key::End, std::string(" "), Key::Enter}, ExitStatus::exited(0), "n20"},
-            {"down on the last item", {}, {Key::End, Key::Down, std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "n20"},
-            {"page up scrolls from the first row", {},
+            {"down on the last item",
+             {},
+             {Key::End, Key::Down, std::string(" "), Key::Enter},
+             ExitStatus::exited(0),
+             "n20"},
+            {"page up scrolls from the first row",
+             {},
              {Key::End, Key::PageUp, Key::PageUp, std::string(" "), Key::Enter},
-             ExitStatus::exited(0), "n11"},
-            {"default item on the bottom row", {"--default-item", "n12"},
-             {std::string("1 "), Key::Enter}, ExitStatus::exited(0), "n8"},
+             ExitStatus::exited(0),
+             "n11"},
+            {"default item on the bottom row",
+             {"--default-item", "n12"},
+             {std::string("1 "), Key::Enter},
+             ExitStatus::exited(0),
+             "n8"},
         },
         long_tree);
 }
@@ -339,8 +429,9 @@ TEST(TreeviewScreenTest, AResizeKeepsTheSizeStatesAndCurrentItem) {
     t.send_key(Key::Down);
     t.type(" ");
     t.send_key(Key::Down);
-    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return colours_are(s.cell(10, 30), white, blue); }))
-        << t.dump();
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return colours_are(s.cell(10, 30), white, blue);
+    })) << t.dump();
     t.resize(30, 100);
     // The box keeps its 12 x 40 and is centred again, at row 8, column 29.
     const std::vector<std::string> list = {
@@ -361,8 +452,9 @@ TEST(TreeviewScreenTest, AResizeKeepsTheSizeStatesAndCurrentItem) {
 // negative depth draws no lines; each row stays on its own line.
 TEST(TreeviewScreenTest, DepthsBeyondTheEdgeStayOnTheirRow) {
     Terminal t;
-    t.run_kestro({"--treeview", "Deep", "10", "40", "3", "a", "top", "off", "0", "b", "deep",
-                  "off", "11", "c", "deeper", "off", "99999999999", "d", "up", "off", "-2"});
+    t.run_kestro({"--treeview", "Deep", "10",          "40",   "3",   "a",   "top",
+                  "off",        "0",    "b",           "deep", "off", "11",  "c",
+                  "deeper",     "off",  "99999999999", "d",    "up",  "off", "-2"});
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     const std::vector<std::string> list = {
         "                   ||( ) top                             ||",
@@ -382,8 +474,11 @@ TEST(TreeviewScreenTest, DepthsBeyondTheEdgeStayOnTheirRow) {
 TEST(TreeviewScreenTest, AnEmptyTreeWritesNoTags) {
     run_cases({{"ok", {}, {Key::Down, std::string(" "), Key::Enter}, ExitStatus::exited(0), ""},
                {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
-               {"help", {"--help-button", "--help-status"}, {Key::BackTab, Key::Enter},
-                ExitStatus::exited(2), ""}},
+               {"help",
+                {"--help-button", "--help-status"},
+                {Key::BackTab, Key::Enter},
+                ExitStatus::exited(2),
+                ""}},
               [](std::vector<std::string> head) {
                   for (const char* word : {"--treeview", "Nothing", "10", "40", "3"})
                       head.push_back(word);
@@ -393,8 +488,8 @@ TEST(TreeviewScreenTest, AnEmptyTreeWritesNoTags) {
 
 TEST(TreeviewScreenTest, NoItemsShowsTheTagsAndFindsThem) {
     Terminal t;
-    t.run_kestro({"--no-items", "--treeview", "Tags", "10", "40", "3", "red", "off", "0",
-                  "green", "on", "1", "blue", "off", "1"});
+    t.run_kestro({"--no-items", "--treeview", "Tags", "10", "40", "3", "red", "off", "0", "green",
+                  "on", "1", "blue", "off", "1"});
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     const std::vector<std::string> list = {
         "                   ||            ( ) red                 ||",
@@ -416,7 +511,8 @@ TEST(TreeviewScreenTest, ALongTextIsCutAtTheListEdge) {
     const std::vector<std::vector<std::string>> heads = {{}, {"--no-hot-list"}};
     for (const std::vector<std::string>& head : heads) {
         std::vector<std::string> args = head;
-        for (const char* word : {"--treeview", "Long", "10", "40", "3", "a", "top", "off", "0", "b"})
+        for (const char* word :
+             {"--treeview", "Long", "10", "40", "3", "a", "top", "off", "0", "b"})
             args.push_back(word);
         args.push_back(std::string(60, 'y'));
         args.push_back("on");

@@ -5,7 +5,9 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
+# Formatting is checked first: a source clang-format would change fails the run.
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DKESTRO_SANITIZE="${KESTRO_SANITIZE:-OFF}" -DKESTRO_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DKESTRO_SANITIZE="${KESTRO_SANITIZE:-OFF}" -DKESTRO_TESTS=ON -DKESTRO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 120
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)" --timeout 120

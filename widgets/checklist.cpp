@@ -212,8 +212,7 @@ void lay_out(check_layout& c, kst_list_page& p, const char* title, const char* p
     // kst_list_width's measure: the item texts are empty under --no-items.
     const int min_width = std::max(widths.tag + widths.text + 10, 26);
     if (list_height > 1) {
-        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 5),
-                      min_width);
+        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 5), min_width);
     } else if (list_height != 0) {
         kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 5 - shrink),
                       min_width);

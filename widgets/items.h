@@ -57,18 +57,18 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
 // Runs the list over items, whose states it changes in place; states gives the characters shown
 // inside the markers, one per state (none or a single character: " *"). A radio list keeps at
 // most one item on. Stores the current item's index in *current.
-int kst_checklist_box(const char* title, const char* prompt, int height, int width,
-                      int list_height, int item_count, kst_list_item* items, const char* states,
-                      bool checklist, int* current);
+int kst_checklist_box(const char* title, const char* prompt, int height, int width, int list_height,
+                      int item_count, kst_list_item* items, const char* states, bool checklist,
+                      int* current);
 
 // --- treeview.cpp: the tree view engine ---
 // Runs the tree over items whose depths are given in a parallel array; state_chars (nullptr for
 // " *") are the characters shown in the marker. The flag 1 gives a check box that toggles only
 // the current item; 0 keeps one item on, as a radio list does. Leaves each item's final state in
 // the array and the current item's index in *current.
-int kst_treeview_box(const char* title, const char* prompt, int height, int width,
-                     int list_height, int item_count, kst_list_item* items,
-                     const char* state_chars, const int* depths, int flag, int* current);
+int kst_treeview_box(const char* title, const char* prompt, int height, int width, int list_height,
+                     int item_count, kst_list_item* items, const char* state_chars,
+                     const int* depths, int flag, int* current);
 
 // --- buildlist.cpp: the build list engine ---
 // states: the state characters, none for " *"; an item is in the right-hand list when its state

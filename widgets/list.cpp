@@ -18,7 +18,8 @@ int kst_list_width(int item_count, const kst_list_item* items) {
     int text_width = 0;
     for (int i = 0; i < item_count; ++i) {
         tag_width = std::max(tag_width, kst_text_columns(items[i].tag));
-        if (!kestro_vars.no_items) text_width = std::max(text_width, kst_text_columns(items[i].text));
+        if (!kestro_vars.no_items)
+            text_width = std::max(text_width, kst_text_columns(items[i].text));
     }
     return tag_width + text_width;
 }

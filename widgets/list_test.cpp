@@ -92,8 +92,7 @@ TEST(ListStepTest, PagingAndSteppingKeysGiveTheTargetRow) {
     for (const Case& c : cases) {
         int target = 7;
         const kst_list_page page{c.top_index, c.current_row, 4};
-        EXPECT_EQ(kst_list_step(c.key, page, 10, &target), c.moves)
-            << c.name;
+        EXPECT_EQ(kst_list_step(c.key, page, 10, &target), c.moves) << c.name;
         EXPECT_EQ(target, c.target) << c.name;
     }
 }
@@ -132,9 +131,9 @@ TEST_F(MenuListTest, HotKeysMatchTheFirstLetterInEitherCase) {
         bool no_hot_list;
         bool match;
     } const cases[] = {
-        {'t', "Two", false, true},  {'T', "two", false, true}, {'w', "Two", false, false},
-        {'t', "Two", true, false},  {'t', nullptr, false, false}, {'t', "", false, false},
-        {0, "", false, false},      {256 + 't', "two", false, false}, {'1', "1st", false, true},
+        {'t', "Two", false, true}, {'T', "two", false, true},        {'w', "Two", false, false},
+        {'t', "Two", true, false}, {'t', nullptr, false, false},     {'t', "", false, false},
+        {0, "", false, false},     {256 + 't', "two", false, false}, {'1', "1st", false, true},
     };
     for (const auto& c : cases) {
         kestro_vars.no_hot_list = c.no_hot_list;

@@ -47,7 +47,6 @@ constexpr key_binding menu_bindings[] = {
 };
 static_assert(kst_bindings_terminated(menu_bindings));
 
-
 namespace {
 
 constexpr int LIST_FOCUS = -1;
@@ -137,7 +136,7 @@ void draw_menu_item(const menu_layout& m, const kst_list_item& item, int row, in
     int cell_col = m.text_col;
     int cell_width = m.list_cols - m.text_col;
     if (m.input_menu) {
-        const chtype frame = kst_attr(kind == PLAIN_CELL    ? item_color
+        const chtype frame = kst_attr(kind == PLAIN_CELL     ? item_color
                                       : kind == CURRENT_CELL ? item_selected_color
                                                              : kestro_color);
         kst_draw_box(win, y - 1, m.text_col, 3, m.list_cols - 1 - m.text_col - m.tag_col, frame,
@@ -165,9 +164,8 @@ void draw_menu_page(const menu_layout& m, const kst_list_page& p) {
         }
     }
     wnoutrefresh(m.list_window);
-    kst_draw_scroll_indicators(m.main_window, p.top_index, p.top_index,
-                               p.top_index + p.page_items, m.item_count, m.box_col,
-                               m.box_col + m.list_cols, m.box_row,
+    kst_draw_scroll_indicators(m.main_window, p.top_index, p.top_index, p.top_index + p.page_items,
+                               m.item_count, m.box_col, m.box_col + m.list_cols, m.box_row,
                                m.box_row + m.list_rows + 1, kst_attr(menubox_border2_color),
                                kst_attr(menubox_border_color));
 }
@@ -203,8 +201,8 @@ void choose_columns(menu_layout& m, list_widths widths) {
     if (avail > 0 && total > avail) {
         const int limit = static_cast<int>(avail * 0.3);
         if (limit < tag_width)
-            tag_width = std::max(limit, static_cast<int>(static_cast<double>(tag_width) * avail /
-                                                         total));
+            tag_width =
+                std::max(limit, static_cast<int>(static_cast<double>(tag_width) * avail / total));
         total = avail;
     }
     m.tag_col = m.input_menu ? 0 : (avail - total) / 2;
@@ -246,9 +244,9 @@ void lay_out(menu_layout& m, kst_list_page& p, const char* title, const char* pr
     m.box_col = 2;
     m.list_cols = width - 6;
     m.list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
-    p.page_items = m.input_menu ? static_cast<int>(std::min<long long>(3LL * m.item_count,
-                                                                       m.list_rows) / 3)
-                                : std::min(m.item_count, m.list_rows);
+    p.page_items = m.input_menu
+                       ? static_cast<int>(std::min<long long>(3LL * m.item_count, m.list_rows) / 3)
+                       : std::min(m.item_count, m.list_rows);
 
     m.list_window = kst_create_subwindow(m.main_window, m.list_rows, m.list_cols,
                                          top + m.box_row + 1, left + 3);
@@ -266,8 +264,8 @@ void lay_out(menu_layout& m, kst_list_page& p, const char* title, const char* pr
         p.current_row = place;
     }
     draw_menu_page(m, p);
-    kst_mouse_mkgrid(m.box_row + 1, m.box_col, m.list_rows + 2, m.list_cols + 2, LIST_MOUSE_CODE,
-                     1, 1, 1);
+    kst_mouse_mkgrid(m.box_row + 1, m.box_col, m.list_rows + 2, m.list_cols + 2, LIST_MOUSE_CODE, 1,
+                     1, 1);
     kst_draw_buttons(m.main_window, height - 2, 0, labels, -1, false, width);
     kst_trace_screen(m.main_window);
 }
@@ -310,9 +308,8 @@ int input_menu_edit(const menu_layout& m, const kst_list_page& p, kst_rename_fun
                     const std::string& result_before, const char** labels, int focus) {
     kst_list_item& item = m.items[p.current()];
     const std::size_t text_length = strlen(item.text);
-    const std::size_t limit = static_cast<std::size_t>(
-        kst_input_limit(static_cast<int>(std::max<std::size_t>(
-            std::min<std::size_t>(text_length + 1, 1u << 30), 2048))));
+    const std::size_t limit = static_cast<std::size_t>(kst_input_limit(static_cast<int>(
+        std::max<std::size_t>(std::min<std::size_t>(text_length + 1, 1u << 30), 2048))));
     std::vector<char> buffer;
     try {
         // The editor may grow the text up to its own limit, whatever the buffer was sized for.
@@ -422,8 +419,8 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
             if (rebuild) {
                 prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
                 kst_tabs_to_blanks(prompt_copy.get());
-                lay_out(m, p, title, prompt_copy.get(), box_height, box_width, menu_height,
-                        widths, labels, place);
+                lay_out(m, p, title, prompt_copy.get(), box_height, box_width, menu_height, widths,
+                        labels, place);
                 kst_draw_buttons(m.main_window, m.height - 2, 0, labels, focus, false, m.width);
                 rebuild = false;
             }
@@ -447,10 +444,9 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
             int target = p.current_row;
             code = KST_UNKNOWN;
             if (fkey == 0) {
-                const int button =
-                    kestro_state.visit_items && focus != LIST_FOCUS
-                        ? kst_match_button_hotkey(key, labels)
-                        : -1;
+                const int button = kestro_state.visit_items && focus != LIST_FOCUS
+                                       ? kst_match_button_hotkey(key, labels)
+                                       : -1;
                 bool found = false;
                 if (button >= 0) {
                     focus = button;
@@ -461,8 +457,8 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
                     const int now = p.current();
                     for (int n = 1; n <= item_count; ++n) {
                         const int i = (now + n) % item_count;
-                        if (kst_match_hotkey(raw, kestro_vars.no_tags ? items[i].text
-                                                                      : items[i].tag)) {
+                        if (kst_match_hotkey(raw,
+                                             kestro_vars.no_tags ? items[i].text : items[i].tag)) {
                             kst_forget_last_key();
                             target = i - p.top_index;
                             found = true;

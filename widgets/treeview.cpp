@@ -435,8 +435,7 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
                 case KSTK_ITEM_NEXT:
                 case KSTK_ITEM_PREV: {
                     int target = p.current_row;
-                    if (kst_list_step(key, p, item_count, &target))
-                        move_to_row(t, p, target);
+                    if (kst_list_step(key, p, item_count, &target)) move_to_row(t, p, target);
                     break;
                 }
                 case KSTK_FIELD_NEXT:

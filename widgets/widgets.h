@@ -17,24 +17,24 @@ int kestro_editbox(const char* title, const char* file, int height, int width);
 int kestro_tailbox(const char* title, const char* file, int height, int width, int bg_task);
 int kestro_fselect(const char* title, const char* path, int height, int width);
 int kestro_dselect(const char* title, const char* path, int height, int width);
-int kestro_inputbox(const char* title, const char* prompt, int height, int width,
-                    const char* init, int password);
+int kestro_inputbox(const char* title, const char* prompt, int height, int width, const char* init,
+                    int password);
 int kestro_pause(const char* title, const char* prompt, int height, int width, int seconds);
 int kestro_gauge(const char* title, const char* prompt, int height, int width, int percent);
 int kestro_mixedgauge(const char* title, const char* prompt, int height, int width, int percent,
                       int item_count, char** items);
 int kestro_menu(const char* title, const char* prompt, int height, int width, int menu_height,
                 int item_count, char** items);
-int kestro_checklist(const char* title, const char* prompt, int height, int width,
-                     int list_height, int item_count, char** items, int kind);
-int kestro_buildlist(const char* title, const char* prompt, int height, int width,
-                     int list_height, int item_count, char** items, int reorder);
-int kestro_treeview(const char* title, const char* prompt, int height, int width,
-                    int list_height, int item_count, char** items, int flag);
+int kestro_checklist(const char* title, const char* prompt, int height, int width, int list_height,
+                     int item_count, char** items, int kind);
+int kestro_buildlist(const char* title, const char* prompt, int height, int width, int list_height,
+                     int item_count, char** items, int reorder);
+int kestro_treeview(const char* title, const char* prompt, int height, int width, int list_height,
+                    int item_count, char** items, int flag);
 int kestro_form(const char* title, const char* prompt, int height, int width, int form_height,
                 int item_count, char** items);
-int kestro_mixedform(const char* title, const char* prompt, int height, int width,
-                     int form_height, int item_count, char** items);
+int kestro_mixedform(const char* title, const char* prompt, int height, int width, int form_height,
+                     int item_count, char** items);
 int kestro_calendar(const char* title, const char* prompt, int height, int width, int day,
                     int month, int year);
 int kestro_timebox(const char* title, const char* prompt, int height, int width, int hour,
@@ -58,12 +58,12 @@ constexpr int KST_TAILBOX_LINE_MAX = 2048; // characters of one line read at a t
 struct kst_tailbox {
     input_callback callback;
     WINDOW* text_window;
-    const char** buttons;  // nullptr for the background form
-    int hscroll;           // characters skipped at the start of every line, 0 .. 2048
+    const char** buttons; // nullptr for the background form
+    int hscroll;          // characters skipped at the start of every line, 0 .. 2048
     int drawn_hscroll;
-    bool tab_correct;      // the box's own --tab-correct, kept for while later widgets run
+    bool tab_correct; // the box's own --tab-correct, kept for while later widgets run
     char line[KST_TAILBOX_LINE_MAX + 1];
-    long long last_pos;    // file offset after the last repaint
+    long long last_pos; // file offset after the last repaint
 };
 // Positions the file before its last n lines.
 void last_lines(FILE* file, int n);
