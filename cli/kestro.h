@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 // Version string reported by --version, --print-version, the usage text and the trace header.
 #define KESTRO_VERSION "0.1-20261222"
@@ -29,105 +31,105 @@ struct kst_subwindow_node; // an entry of the sub-window list (windows)
 // KESTROOPTS and the common options in front of the widget. Texts point into the argument array
 // or the KESTROOPTS token list, which live for the whole run; the record owns none of them.
 struct kestro_vars_t {
-    bool beep_after;
-    bool beep;
-    bool begin;
-    bool no_kill;
-    bool colors;
-    bool cr_wrap;
-    bool defaultno;
-    bool clear_screen;
-    bool extra_button;
-    bool help_button;
-    bool help_status;
-    bool input_menu_mode;
-    bool insecure;
-    bool item_help;
-    bool keep_window;
-    bool no_cancel;
-    bool no_collapse;
-    bool print_size;
-    bool separate_output;
-    bool single_quoted;
-    bool size_err;
-    bool tab_correct;
-    bool trim;
-    const char* backtitle;
-    const char* cancel_label;
-    const char* default_item;
-    const char* exit_label;
-    const char* extra_label;
-    const char* help_label;
-    char* input_result;
-    const char* no_label;
-    const char* ok_label;
-    const char* title;
-    const char* yes_label;
-    int begin_x;
-    int begin_y;
-    int max_input;
-    int sleep_seconds;
-    int timeout_seconds;
-    int result_size;
-    int password_form;
-    bool keep_tite;
-    bool ascii_lines;
-    bool no_lines;
-    bool no_ok;
-    bool quoted;
-    const char* column_separator;
-    const char* output_separator;
-    const char* date_format;
-    const char* time_format;
-    const char* hline;
-    const char* hfile;
-    bool showing_help_file;
-    bool no_nl_expand;
-    int default_button;
-    bool no_tags;
-    bool no_items;
-    bool last_key;
-    bool help_tags;
-    const char* week_start;
-    bool iso_week;
-    bool reorder;
-    int pause_poll;
-    bool erase_on_exit;
-    bool cursor_off_label;
-    bool no_hot_list;
+    bool beep_after;          // sound the bell after the widget ends
+    bool beep;                // recorded only; nothing acts on it
+    bool begin;               // place the box at begin_y/begin_x instead of centring it
+    bool no_kill;             // background tail boxes of this widget outlive the last widget
+    bool colors;              // interpret colour and attribute escapes in text
+    bool cr_wrap;             // newlines in prompt text stay line breaks
+    bool defaultno;           // the No/Cancel button is the default
+    bool clear_screen;        // clear the screen after the widget
+    bool extra_button;        // show the Extra button
+    bool help_button;         // show the Help button
+    bool help_status;         // help results of lists also carry the tags that are on
+    bool input_menu_mode;     // set while the input menu runs
+    bool insecure;            // password fields echo an asterisk per character
+    bool item_help;           // list and form items carry a help text
+    bool keep_window;         // the widget's window stays on the screen when the widget ends
+    bool no_cancel;           // no Cancel button
+    bool no_collapse;         // blank runs in prompt text are not collapsed
+    bool print_size;          // write each box's final size to the output stream
+    bool separate_output;     // list results one item per line
+    bool single_quoted;       // quote results with single quotes
+    bool size_err;            // check requested sizes against the screen and fail
+    bool tab_correct;         // tabs in prompts become blanks; viewers expand tabs to tab_len stops
+    bool trim;                // trim blanks in prompt text
+    const char* backtitle;    // back title on the top screen line
+    const char* cancel_label; // label of the Cancel button
+    const char* default_item; // tag of the item selected first
+    const char* exit_label;   // label of the Exit button
+    const char* extra_label;  // label of the Extra button
+    const char* help_label;   // label of the Help button
+    char* input_result;       // the current result buffer
+    const char* no_label;     // label of the No button
+    const char* ok_label;     // label of the OK button
+    const char* title;        // box title, passed to every widget
+    const char* yes_label;    // label of the Yes button
+    int begin_x;              // column of the box's top left corner under --begin
+    int begin_y;              // row of the box's top left corner under --begin
+    int max_input;            // longest text an input field accepts
+    int sleep_seconds;        // pause after the widget
+    int timeout_seconds;      // time-out of key waits
+    int result_size;   // size of the heap result buffer; 0 while the entry point's array is used
+    int password_form; // 1 while the password form runs
+    bool keep_tite;    // keep the terminal's alternate-screen switching
+    bool ascii_lines;  // draw lines with ASCII characters
+    bool no_lines;     // draw lines as blanks
+    bool no_ok;        // no OK button
+    bool quoted;       // quote every result item
+    const char* column_separator; // separator of aligned item columns
+    const char* output_separator; // separator between result items
+    const char* date_format;      // result format of the calendar
+    const char* time_format;      // result format of the time box
+    const char* hline;            // text in the bottom border line
+    const char* hfile;            // file shown by the help-file key
+    bool showing_help_file; // set while the help file is shown, so that it is not opened twice
+    bool no_nl_expand;      // backslash-n in prompt text is not turned into a newline
+    int default_button;     // result code of the default button, -1 for none
+    bool no_tags;           // lists do not show tags
+    bool no_items;          // list items have no item text
+    bool last_key;          // append the last key to the result
+    bool help_tags;         // help results carry the item's tag
+    const char* week_start; // first day of the week in the calendar
+    bool iso_week;          // ISO week numbering in the calendar
+    bool reorder;           // the build list keeps selections in selection order
+    int pause_poll;         // while non-zero, key waits return every 10 milliseconds
+    bool erase_on_exit;     // erase the screen when the session ends
+    bool cursor_off_label;  // button labels are drawn without placing the cursor on them
+    bool no_hot_list;       // list items show no hot-key highlight
 };
 
 // What lasts for the whole run. Cleared once at program start and never reset.
 struct kestro_state_t {
-    input_callback* callback_list;
-    input_callback* focused_callback;
-    kst_window_node* window_list;
-    kst_subwindow_node* subwindow_list;
-    FILE* output;
-    FILE* pipe_input;
-    FILE* screen_output;
-    bool screen_initialised;
-    bool use_colors;
-    bool use_scrollbar;
-    bool use_shadow;
-    bool visit_items;
-    const char* separate_widget;
-    int aspect;
-    int output_count;
-    int tab_len;
-    FILE* input;
-    FILE* trace_output;
-    bool no_mouse;
-    int visit_columns;
-    bool purge_text_cache;
-    bool plain_buttons;
-    bool print_text_only;
-    int text_height;
-    int text_width;
-    int screen_height;
-    int screen_width;
-    bool resize_pending;
-    int color_mode;
+    input_callback* callback_list;      // registered background callbacks
+    input_callback* focused_callback;   // the background box that receives keys now
+    kst_window_node* window_list;       // open windows, newest first
+    kst_subwindow_node* subwindow_list; // sub-windows with their parent windows
+    FILE* output; // where results and reports go; standard error unless the early scan changed it
+    FILE* pipe_input;    // the standard input the program started with, once the terminal took it
+    FILE* screen_output; // the stream curses draws on
+    bool screen_initialised;     // the curses session is running
+    bool use_colors;             // colours on
+    bool use_scrollbar;          // scroll bars in lists and text views
+    bool use_shadow;             // boxes cast a shadow
+    bool visit_items;            // Tab also visits the list
+    const char* separate_widget; // written between the results of chained widgets; a tab when none
+    int aspect;            // width-to-height ratio of auto-sizing; KST_DEFAULT_ASPECT when below 1
+    int output_count;      // how many widgets have produced result text
+    int tab_len;           // tab width of the text viewers; KST_DEFAULT_TAB_LEN when below 1
+    FILE* input;           // where keys are read from; standard input unless --input-fd
+    FILE* trace_output;    // the trace file, or none
+    bool no_mouse;         // mouse events off
+    int visit_columns;     // list columns Tab visits before the buttons: 0, 1, or 2 (build list)
+    bool purge_text_cache; // drop a text's cached column data after drawing it
+    bool plain_buttons;    // set by the list widgets: buttons are drawn without hot-key highlight
+    bool print_text_only;  // text layout writes the text to the output stream instead of drawing it
+    int text_height;       // height found by the last text layout
+    int text_width;        // width found by the last text layout
+    int screen_height;     // terminal rows while curses is not running
+    int screen_width;      // terminal columns while curses is not running
+    bool resize_pending;   // a terminal resize was caught and not yet handled
+    int color_mode; // --color-mode's mask; 2: viewers interpret colour escapes in the shown text
 };
 
 extern kestro_vars_t kestro_vars;
@@ -200,17 +202,25 @@ template <typename T> class kst_scoped_value {
     T saved_;
 };
 
-// --- run.cpp: entry point, widget loop and the ways out ---
-int kst_run(int argc, char** argv);
+// --- common.cpp: the settings records, the ways out and the helpers every layer calls ---
 [[noreturn]] void kst_exit_with_status(int code);
 [[noreturn]] void kst_fatal_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void kst_usage_error(const char* message);
 bool kst_getenv_number(const char* name, int* value);
 const char* kst_result_name(int code);
 int kst_sleep_milliseconds(int seconds); // --sleep's pause, saturating instead of overflowing
-char* kst_strclone(const char* text);    // heap copy; free() it
+char* kst_strclone(const char* text);    // heap copy; free() it, or hold it in a kst_heap_text
 extern const char* kst_program_name;     // argv[0]
 extern bool no_widget_needed;            // a report ended the command line: no widget is required
+
+// Frees a heap text (from kst_strclone or malloc) on every way out of its owner's scope.
+struct kst_free_text {
+    void operator()(char* text) const { free(text); }
+};
+using kst_heap_text = std::unique_ptr<char, kst_free_text>;
+
+// --- run.cpp: the entry point and the widget loop ---
+int kst_run(int argc, char** argv);
 
 // --- options.cpp: option table, lookup and common options ---
 const kst_option* kst_find_option(const char* token, unsigned mask);
