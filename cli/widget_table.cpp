@@ -15,10 +15,6 @@
 
 namespace {
 
-struct free_deleter {
-    void operator()(char* text) const { free(text); }
-};
-
 // Whether tokens 1 to n all exist in the array (which may run past the widget's own tokens).
 bool has_token(char** av, int n) {
     for (int k = 1; k <= n; ++k)
@@ -154,7 +150,7 @@ int inputmenu_adapter(const char* title, char** av, int* add) {
     kst_widget_args a = convert(kst_opt::inputmenu, av, add);
     kestro_vars.input_menu_mode = true;
     kestro_vars.extra_button = true;
-    std::unique_ptr<char, free_deleter> rename;
+    kst_heap_text rename;
     if (kestro_vars.extra_label == nullptr) {
         rename.reset(kst_strclone("Rename"));
         kestro_vars.extra_label = rename.get();

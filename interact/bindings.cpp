@@ -580,7 +580,7 @@ bool kst_result_key(int kestro_key, int fkey, int* result) {
         default:
             break;
         }
-    } else if (kestro_key == 27) {
+    } else if (kestro_key == KST_ESCAPE_CHAR) {
         code = KST_ESC;
     }
     if (code == KST_UNKNOWN) return false;

@@ -250,7 +250,7 @@ int kst_edit_line(char* text, int* cursor, int key, int fkey, bool redraw) {
     const int i = cursor_character(indices, length, *cursor);
 
     if (fkey == 0) {
-        if (key == 27 || key == -1) return 0;
+        if (key == KST_ESCAPE_CHAR || key == -1) return 0;
         if (key < 0 || key > 255 || length >= kst_input_limit(-1)) {
             beep();
             return 1;

@@ -29,7 +29,6 @@ constexpr int KEY_TAB = KST_CTRL('I');
 constexpr int KEY_REPAINT = KST_CTRL('L');
 constexpr int KEY_DUMP = KST_CTRL('T');
 constexpr int KEY_LITERAL = KST_CTRL('V');
-constexpr int KEY_ESCAPE = 27;
 // The curses codes that count as function keys (fkey set before translation).
 constexpr int FIRST_CURSES_KEY = 258;
 constexpr int LAST_CURSES_KEY = 510;
@@ -251,12 +250,12 @@ int kst_getc(WINDOW* win, int* fkey) {
                     int ignored = 0;
                     if (kst_getenv_number("KESTRO_TIMEOUT", &ignored)) kst_fatal_error("timeout");
                     *fkey = 0;
-                    return KEY_ESCAPE;
+                    return KST_ESCAPE_CHAR;
                 }
                 if (!valid_descriptor(STDIN_FILENO) || !valid_stream(kestro_state.output)) {
                     kst_trace_printf("# kst_getc: input or output is invalid\n");
                     *fkey = 0;
-                    return KEY_ESCAPE;
+                    return KST_ESCAPE_CHAR;
                 }
                 int ready = kst_poll_inputs();
                 if (ready == 0) {

@@ -52,6 +52,28 @@ static_assert(KSTK_LEAVE == 548, "program key codes end at 548");
 
 #define KSTK_MOUSE(n) (KSTK_MOUSE_BASE + (n))
 
+// The Escape character, as a plain key (fkey 0) before any binding maps it.
+constexpr int KST_ESCAPE_CHAR = 27;
+
+// The mouse-region code space: what the code of a region stands for. A click on a region comes
+// back as KSTK_MOUSE(code), and on row r of a list region as KSTK_MOUSE(code) + r.
+// 0 .. KST_REGION_LAST_BUTTON: the button of a button row with that index; the codes no button
+// row reaches serve other single regions (the input box's field frame).
+constexpr int KST_REGION_FIELD = 105;
+constexpr int KST_REGION_LAST_BUTTON = 256;
+// Above the buttons and below the list: a scroll arrow, by the curses key it carries, which the
+// widget's bindings turn into a paging key.
+constexpr int KST_REGION_SCROLL_UP = KEY_PPAGE;
+constexpr int KST_REGION_SCROLL_DOWN = KEY_NPAGE;
+// A list: one code per row of its page, from this one on (the curses key maximum).
+constexpr int KST_REGION_LIST = 511;
+// The build list makes its right-hand list's scroll arrows under this code offset, so that they
+// are told from the left list's, and both lists' rows from the list code under it.
+constexpr int KST_REGION_RIGHT_OFFSET = 511;
+constexpr int KST_REGION_TWO_LISTS = KST_REGION_LIST + KST_REGION_RIGHT_OFFSET;
+static_assert(KST_REGION_SCROLL_UP > KST_REGION_LAST_BUTTON &&
+              KST_REGION_SCROLL_UP < KST_REGION_LIST);
+
 // One row of a binding table; a negative is_function_key ends the table.
 struct key_binding {
     int is_function_key;
@@ -286,6 +308,18 @@ struct kst_mouse_saved {
 };
 kst_mouse_saved kst_mouse_save();
 void kst_mouse_restore(kst_mouse_saved&& saved);
+// What a key from the mouse-aware readers stands for: nothing of the mouse's (an ordinary key),
+// a button by its index, a scroll arrow by the curses key it carries, or a row of a list's page.
+enum class kst_click_kind { none, button, scroll, row };
+struct kst_click {
+    kst_click_kind kind = kst_click_kind::none;
+    int value = 0;      // the button index, the scroll arrow's curses key, or the row
+    bool right = false; // two lists: the arrow is the right-hand list's
+    int code = -1;      // the region's code as the click delivered it, offset included
+};
+// Decodes a key in the region code space; with two_lists, as the build list lays it out (rows
+// from KST_REGION_TWO_LISTS, the right list's arrows under KST_REGION_RIGHT_OFFSET).
+kst_click kst_decode_click(int key, bool two_lists = false);
 // The key a click at a screen position stands for (768 and more), or -1 outside every region.
 int kst_mouse_key_at(int row, int column);
 int kst_mouse_region_count();

@@ -155,6 +155,16 @@ int kst_mouse_key_at(int row, int column) {
     return -1;
 }
 
+kst_click kst_decode_click(int key, bool two_lists) {
+    if (key < KSTK_MOUSE_BASE) return {};
+    const int code = key - KSTK_MOUSE_BASE;
+    const int rows = two_lists ? KST_REGION_TWO_LISTS : KST_REGION_LIST;
+    if (code >= rows) return {kst_click_kind::row, code - rows, false, code};
+    if (code <= KST_REGION_LAST_BUTTON) return {kst_click_kind::button, code, false, code};
+    const bool right = two_lists && code > KST_REGION_RIGHT_OFFSET;
+    return {kst_click_kind::scroll, right ? code - KST_REGION_RIGHT_OFFSET : code, right, code};
+}
+
 int kst_mouse_region_count() {
     return static_cast<int>(std::distance(regions.begin(), regions.end()));
 }

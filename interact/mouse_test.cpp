@@ -107,6 +107,64 @@ TEST_F(MouseRegions, CodeOffsetSeparatesTheBuildListsTwoLists) {
     EXPECT_NE(traced().find("# mouse_setcode 511\n"), std::string::npos);
 }
 
+// Each kind of region, as the widgets draw them, decoded back from the key its click gives.
+struct ClickCase {
+    const char* name;
+    bool two_lists;
+    int code;   // the region's code
+    int row;    // the row clicked within a list region; -1 for an ordinary region
+    int offset; // the code offset the region is made under
+    kst_click_kind kind;
+    int value;
+    bool right;
+};
+
+class DecodeClick : public MouseRegions, public testing::WithParamInterface<ClickCase> {};
+
+TEST_P(DecodeClick, AClickDecodesToWhatItsRegionStandsFor) {
+    const ClickCase& c = GetParam();
+    kst_mouse_code_offset(c.offset);
+    if (c.row < 0)
+        kst_mouse_mkregion(0, 0, 1, 6, c.code);
+    else
+        kst_mouse_mkgrid(0, 0, 10, 6, c.code, 10, 1, 1);
+    const int key = kst_mouse_key_at(c.row < 0 ? 0 : c.row, 1);
+    const kst_click click = kst_decode_click(key, c.two_lists);
+    EXPECT_EQ(click.kind, c.kind);
+    EXPECT_EQ(click.value, c.value);
+    EXPECT_EQ(click.right, c.right);
+    EXPECT_EQ(click.code, key - KSTK_MOUSE_BASE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, DecodeClick,
+    testing::Values(
+        ClickCase{"first_button", false, 0, -1, 0, kst_click_kind::button, 0, false},
+        ClickCase{"third_button", false, 2, -1, 0, kst_click_kind::button, 2, false},
+        ClickCase{"input_field", false, KST_REGION_FIELD, -1, 0, kst_click_kind::button,
+                  KST_REGION_FIELD, false},
+        ClickCase{"up_arrow", false, KST_REGION_SCROLL_UP, -1, 0, kst_click_kind::scroll, KEY_PPAGE,
+                  false},
+        ClickCase{"down_arrow", false, KST_REGION_SCROLL_DOWN, -1, 0, kst_click_kind::scroll,
+                  KEY_NPAGE, false},
+        ClickCase{"list_first_row", false, KST_REGION_LIST, 0, 0, kst_click_kind::row, 0, false},
+        ClickCase{"list_fourth_row", false, KST_REGION_LIST, 3, 0, kst_click_kind::row, 3, false},
+        ClickCase{"left_list_arrow", true, KST_REGION_SCROLL_UP, -1, 0, kst_click_kind::scroll,
+                  KEY_PPAGE, false},
+        ClickCase{"right_list_arrow", true, KST_REGION_SCROLL_DOWN, -1, KST_REGION_RIGHT_OFFSET,
+                  kst_click_kind::scroll, KEY_NPAGE, true},
+        ClickCase{"two_lists_row", true, KST_REGION_TWO_LISTS, 4, 0, kst_click_kind::row, 4, false},
+        ClickCase{"two_lists_button", true, 1, -1, 0, kst_click_kind::button, 1, false}),
+    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST(DecodeClickKeys, AnOrdinaryKeyIsNoClick) {
+    for (int key :
+         std::initializer_list<int>{-1, 0, 'a', KEY_DOWN, KSTK_ENTER, KSTK_MOUSE_BASE - 1}) {
+        const kst_click click = kst_decode_click(key);
+        EXPECT_EQ(click.kind, kst_click_kind::none) << key;
+    }
+}
+
 TEST_F(MouseRegions, ClearLeavesTheNextWidgetNoRegions) {
     kst_mouse_mkregion(0, 0, 1, 6, 0);
     kst_mouse_mkgrid(1, 0, 5, 10, 511, 5, 1, 1);

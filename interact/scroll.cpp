@@ -150,9 +150,9 @@ void kst_draw_scroll_arrows_in(WINDOW* win, bool more_above, bool more_below, in
         draw_arrow(win, more_above, top, x, ACS_UARROW, "(-)", uarrow_color, top_attr);
     // The regions are made whether or not an arrow shows, so that paging by mouse keeps working
     // under a long title.
-    kst_mouse_mkregion(top, x - 1, 1, 6, KEY_PPAGE);
+    kst_mouse_mkregion(top, x - 1, 1, 6, KST_REGION_SCROLL_UP);
     draw_arrow(win, more_below, bottom, x, ACS_DARROW, "(+)", darrow_color, bottom_attr);
-    kst_mouse_mkregion(bottom, x - 1, 1, 6, KEY_NPAGE);
+    kst_mouse_mkregion(bottom, x - 1, 1, 6, KST_REGION_SCROLL_DOWN);
     wmove(win, saved.row, saved.column);
     wrefresh(win);
 }

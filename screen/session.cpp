@@ -17,11 +17,6 @@
 
 namespace {
 
-struct free_deleter {
-    void operator()(char* text) const { free(text); }
-};
-using heap_text = std::unique_ptr<char, free_deleter>;
-
 // Pair 0 is the terminal's default pair; attributes have room for 8 bits of pair number.
 constexpr int MAX_PAIRS = 256;
 
@@ -61,7 +56,7 @@ void take_keys_from(FILE* input) {
 void take_keys_from_terminal() {
     char* raw_path = nullptr;
     int tty = kst_open_terminal(&raw_path, O_RDONLY);
-    heap_text path(raw_path);
+    kst_heap_text path(raw_path);
     if (tty < 0) return;
     int stdin_copy = dup(STDIN_FILENO);
     if (stdin_copy >= 0) {
@@ -102,7 +97,7 @@ void start_drawing(FILE* output) {
     }
     char* raw_path = nullptr;
     int tty = kst_open_terminal(&raw_path, O_WRONLY);
-    heap_text path(raw_path);
+    kst_heap_text path(raw_path);
     if (tty < 0) kst_fatal_error("cannot open tty-output");
     FILE* stream = fdopen(tty, "w");
     if (stream == nullptr) {
@@ -153,7 +148,7 @@ void kst_start_plain_curses() {
     }
     char* raw_path = nullptr;
     int tty = kst_open_terminal(&raw_path, O_WRONLY);
-    heap_text path(raw_path);
+    kst_heap_text path(raw_path);
     FILE* stream = tty >= 0 ? fdopen(tty, "w") : nullptr;
     if (stream == nullptr) {
         // No terminal to be had: curses still starts (the size report then has the terminal

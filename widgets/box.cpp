@@ -1,9 +1,15 @@
 // The opening shared by every widget's box: placed, registered and framed in one step, so each
-// run function goes on with what is its own.
+// run function goes on with what is its own; and the prompt copy every box lays out.
 #include "widgets/widgets.h"
 
 #include "interact/keys.h"
 #include "screen/screen.h"
+
+kst_heap_text kst_prompt_copy(const char* prompt, bool tabs_to_blanks) {
+    kst_heap_text copy(kst_strclone(prompt));
+    if (tabs_to_blanks) kst_tabs_to_blanks(copy.get());
+    return copy;
+}
 
 WINDOW* kst_open_widget_box(int height, int width, const char* name, const key_binding* table,
                             const char** labels) {

@@ -33,11 +33,11 @@ constexpr key_binding buildlist_bindings[] = {
     KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
     KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
     KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_NPAGE), KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KSTK_MOUSE(511 + KEY_NPAGE), KSTK_PAGE_NEXT),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_RIGHT_OFFSET + KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
     KST_FUNC_KEY(KEY_PPAGE, KSTK_PAGE_PREV),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_PPAGE), KSTK_PAGE_PREV),
-    KST_FUNC_KEY(KSTK_MOUSE(511 + KEY_PPAGE), KSTK_PAGE_PREV),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_RIGHT_OFFSET + KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),
     KST_CHAR_KEY('^', KSTK_GRID_LEFT),
     KST_CHAR_KEY('$', KSTK_GRID_RIGHT),
     KST_CHAR_KEY(' ', KSTK_TOGGLE),
@@ -52,17 +52,8 @@ constexpr int RIGHT = 1;
 constexpr const char* side_names[] = {"left", "right"};
 constexpr int LEFT_FOCUS = -2;
 constexpr int RIGHT_FOCUS = -1;
-// A click on row r of the left list arrives as the code ROW_CODE + r, on row r of the right list
-// as ROW_CODE + page_rows + 1 + r.
-constexpr int ROW_CODE = 1022;
-// The right list's scroll arrows are made under this code offset, so that their page keys can
-// be told from the left list's.
-constexpr int RIGHT_CODE_OFFSET = 511;
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
+// Both lists' rows are one region code space: row r of the left list is row r, row r of the
+// right list is row page_rows + 1 + r.
 
 int side_of(const kst_list_item& item) {
     return item.state != 0 ? RIGHT : LEFT;
@@ -208,7 +199,7 @@ void draw_columns(const buildlist_layout& l, int current) {
                 waddch(win, ' ');
         }
         wnoutrefresh(win);
-        kst_mouse_code_offset(list == LEFT ? 0 : RIGHT_CODE_OFFSET);
+        kst_mouse_code_offset(list == LEFT ? 0 : KST_REGION_RIGHT_OFFSET);
         // The arrows and the percentage count positions in this list: an item index as the
         // first shown row would show "more above" for a right list that starts past item 0,
         // and with no length given no list would ever show "more below".
@@ -309,9 +300,9 @@ void lay_out(buildlist_layout& l, const char* title, const char* prompt, int hei
     }
 
     kst_mouse_mkgrid(l.columns[LEFT].box_row + 1, l.columns[LEFT].box_col, l.page_rows, half + 2,
-                     ROW_CODE, 1, 1, 1);
+                     KST_REGION_TWO_LISTS, 1, 1, 1);
     kst_mouse_mkgrid(l.columns[RIGHT].box_row + 1, l.columns[RIGHT].box_col, l.page_rows, half + 2,
-                     ROW_CODE + l.page_rows + 1, 1, 1, 1);
+                     KST_REGION_TWO_LISTS + l.page_rows + 1, 1, 1, 1);
 }
 
 int read_key(WINDOW* win, int* fkey) {
@@ -428,11 +419,11 @@ struct click_action {
     int result = KST_UNKNOWN;
 };
 
-click_action decode_click(buildlist_layout& l, int code, int list) {
+click_action decode_click(buildlist_layout& l, const kst_click& click, int list) {
     click_action action;
-    if (code >= ROW_CODE) {
-        const int clicked = (code - ROW_CODE) / (l.page_rows + 1);
-        const int row = (code - ROW_CODE) % (l.page_rows + 1);
+    if (click.kind == kst_click_kind::row) {
+        const int clicked = click.value / (l.page_rows + 1);
+        const int row = click.value % (l.page_rows + 1);
         if (clicked <= RIGHT) {
             // Rows count from what the clicked list itself shows.
             const int pos = std::max(position_of(l, l.columns[clicked].top_item, clicked), 0) + row;
@@ -444,18 +435,17 @@ click_action decode_click(buildlist_layout& l, int code, int list) {
             beep();
         else if (clicked != list)
             fix_top_item(l, action.item, clicked);
-    } else if (code > 256) {
+    } else if (click.kind == kst_click_kind::scroll) {
         // The scroll arrows: page keys on the current list's own, a switch on the other's.
-        const int owner = code >= 512 ? RIGHT : LEFT;
+        const int owner = click.right ? RIGHT : LEFT;
         if (owner == list) {
             int fkey = 1;
-            action.key = kst_translate_key(l.main_window,
-                                           code - (owner == RIGHT ? RIGHT_CODE_OFFSET : 0), &fkey);
+            action.key = kst_translate_key(l.main_window, click.value, &fkey);
         } else {
             action.key = owner == LEFT ? KSTK_GRID_LEFT : KSTK_GRID_RIGHT;
         }
     } else {
-        const int button_code = kst_ok_buttoncode(code);
+        const int button_code = kst_ok_buttoncode(click.value);
         if (button_code >= 0)
             action.result = button_code;
         else
@@ -555,13 +545,12 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
     kst_note_output();
 
     const list_widths widths = measure_items(items, l.item_count);
-    text_copy prompt_copy;
+    kst_heap_text prompt_copy;
     bool rebuild = true;
     bool changed = true;
     while (result == KST_UNKNOWN) {
         if (rebuild) {
-            prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
-            kst_tabs_to_blanks(prompt_copy.get());
+            prompt_copy = kst_prompt_copy(prompt);
             lay_out(l, title, prompt_copy.get(), height, width, list_height, widths, labels,
                     current_item);
             kst_draw_buttons(l.main_window, l.height - 2, 0, labels, focus, false, l.width);
@@ -621,8 +610,9 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
                 }
             }
         } else {
-            if (key >= KSTK_MOUSE_BASE) {
-                const click_action action = decode_click(l, key - KSTK_MOUSE_BASE, list);
+            const kst_click click = kst_decode_click(key, true);
+            if (click.kind != kst_click_kind::none) {
+                const click_action action = decode_click(l, click, list);
                 key = action.key;
                 result = action.result;
                 if (action.item >= 0) {
@@ -740,7 +730,6 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
 
 int kestro_buildlist(const char* title, const char* prompt, int height, int width, int list_height,
                      int item_count, char** tokens, int reorder) {
-    static const char empty_text[] = "";
     kst_trace_printf("# buildlist args:\n");
     kst_trace_string("title", title);
     kst_trace_string("message", prompt);
@@ -751,22 +740,8 @@ int kestro_buildlist(const char* title, const char* prompt, int height, int widt
     kst_trace_number("order", reorder != 0 ? 1 : 0);
 
     const int count = std::max(item_count, 0);
-    std::vector<kst_list_item> items;
-    try {
-        items.assign(static_cast<std::size_t>(count) + 1, kst_list_item{});
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kestro_buildlist");
-    }
-    const int text_tokens = kestro_vars.no_items ? 0 : 1;
-    const int group = 2 + text_tokens + (kestro_vars.item_help ? 1 : 0);
-    for (int i = 0; i < count; ++i) {
-        char** token = tokens + static_cast<std::ptrdiff_t>(i) * group;
-        kst_list_item& item = items[static_cast<std::size_t>(i)];
-        item.tag = token[0];
-        item.text = kestro_vars.no_items ? empty_text : token[1];
-        item.state = strcasecmp(token[1 + text_tokens], "on") == 0 ? 1 : 0;
-        item.help = kestro_vars.item_help ? token[group - 1] : empty_text;
-    }
+    std::vector<kst_list_item> items =
+        kst_build_list_items(tokens, count, {.status = true}, "kestro_buildlist");
 
     int current = -1;
     kst_aligned_columns aligned(&items[0].text, sizeof(kst_list_item), count);

@@ -36,9 +36,9 @@ constexpr key_binding checklist_bindings[] = {
     KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
     KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
     KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_NPAGE), KSTK_PAGE_NEXT),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
     KST_FUNC_KEY(KEY_PPAGE, KSTK_PAGE_PREV),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_PPAGE), KSTK_PAGE_PREV),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),
     KST_CHAR_KEY(' ', KSTK_TOGGLE),
     KST_END_KEYS,
 };
@@ -47,17 +47,7 @@ static_assert(kst_bindings_terminated(checklist_bindings));
 namespace {
 
 constexpr int LIST_FOCUS = -1;
-// The list's mouse region: a click on list row r arrives as KSTK_MOUSE(LIST_MOUSE_CODE) + r.
-constexpr int LIST_MOUSE_CODE = 511;
-constexpr int ROW_CLICK = KSTK_MOUSE(LIST_MOUSE_CODE);
-// Region codes up to this one are buttons; above it, up to the list, they stand for curses keys.
-constexpr int LAST_BUTTON_CODE = 256;
 constexpr const char* DEFAULT_STATES = " *";
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // The geometry of one layout pass and the windows it made; the windows go on every way out of
 // the engine.
@@ -256,7 +246,7 @@ void lay_out(check_layout& c, kst_list_page& p, const char* title, const char* p
         p.current_row = place;
     }
     draw_check_page(c, p);
-    kst_mouse_mkgrid(c.box_row + 1, c.box_col, c.list_rows, c.list_cols + 2, LIST_MOUSE_CODE, 1, 1,
+    kst_mouse_mkgrid(c.box_row + 1, c.box_col, c.list_rows, c.list_cols + 2, KST_REGION_LIST, 1, 1,
                      1);
     kst_draw_buttons(c.main_window, height - 2, 0, labels, focus, false, width);
     kst_trace_screen(c.main_window);
@@ -406,11 +396,10 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
             c.state_count = static_cast<int>(std::min<std::size_t>(strlen(states), INT_MAX));
         }
         bool rebuild = true;
-        text_copy prompt_copy;
+        kst_heap_text prompt_copy;
         while (result == KST_UNKNOWN) {
             if (rebuild) {
-                prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
-                if (kestro_vars.tab_correct) kst_tabs_to_blanks(prompt_copy.get());
+                prompt_copy = kst_prompt_copy(prompt, kestro_vars.tab_correct);
                 lay_out(c, p, title, prompt_copy.get(), height, width, list_height, widths, labels,
                         name, focus, place);
                 rebuild = false;
@@ -430,9 +419,11 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
                 focus = button;
             }
             // A click on a scroll arrow stands for the curses key its region carries.
-            if (fkey != 0 && key > KSTK_MOUSE(LAST_BUTTON_CODE) && key < ROW_CLICK) {
+            kst_click click = kst_decode_click(key);
+            if (fkey != 0 && click.kind == kst_click_kind::scroll) {
                 fkey = 1;
-                key = kst_translate_key(c.main_window, key - KSTK_MOUSE_BASE, &fkey);
+                key = kst_translate_key(c.main_window, click.value, &fkey);
+                click = kst_decode_click(key);
             }
 
             int target = p.current_row;
@@ -464,8 +455,8 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
                     else
                         beep();
                 }
-            } else if (key >= ROW_CLICK) {
-                const int offset = key - ROW_CLICK;
+            } else if (click.kind == kst_click_kind::row) {
+                const int offset = click.value;
                 if (offset >= p.page_items || p.top_index + offset >= item_count) {
                     beep();
                 } else {
@@ -473,8 +464,9 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
                     toggle_current(c, p);
                     target = offset;
                 }
-            } else if (key >= KSTK_MOUSE_BASE) {
-                code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+            } else if (click.kind != kst_click_kind::none) {
+                // An arrow whose binding is gone lands here too, and rings.
+                code = kst_ok_buttoncode(click.code);
                 if (code >= 0)
                     result = code;
                 else
@@ -534,29 +526,14 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
 
 int kestro_checklist(const char* title, const char* prompt, int height, int width, int list_height,
                      int item_count, char** tokens, int kind) {
-    static const char empty_text[] = "";
     const bool checklist = kind != KST_RADIOLIST_KIND;
     // The radio list's one tag is never put on a line of its own.
     kst_scoped_value<bool> separate(kestro_vars.separate_output,
                                     checklist && kestro_vars.separate_output);
 
     const int count = std::max(item_count, 0);
-    std::vector<kst_list_item> items;
-    try {
-        items.assign(static_cast<std::size_t>(count) + 1, kst_list_item{});
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kestro_checklist");
-    }
-    const int status = kestro_vars.no_items ? 1 : 2;
-    const int group = status + 1 + (kestro_vars.item_help ? 1 : 0);
-    for (int i = 0; i < count; ++i) {
-        char** token = tokens + static_cast<std::ptrdiff_t>(i) * group;
-        kst_list_item& item = items[static_cast<std::size_t>(i)];
-        item.tag = token[0];
-        item.text = kestro_vars.no_items ? empty_text : token[1];
-        item.state = strcasecmp(token[status], "on") == 0 ? 1 : 0;
-        item.help = kestro_vars.item_help ? token[group - 1] : empty_text;
-    }
+    std::vector<kst_list_item> items =
+        kst_build_list_items(tokens, count, {.status = true}, "kestro_checklist");
     int current = 0;
     int code = KST_UNKNOWN;
     {

@@ -45,15 +45,8 @@ namespace {
 
 // Focus values besides the button indices.
 constexpr int FIELD_FOCUS = -1;
-// The mouse code of the field's frame: a click there gives the field the focus.
-constexpr int FIELD_MOUSE_CODE = 105;
 // The entry point's result array holds 2048 characters and the terminator.
 constexpr std::size_t RESULT_ARRAY_SIZE = 2049;
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // What one run of the box holds on the screen; released on every way out of the run function.
 // The field's bindings are forgotten on their own, since --keep-window leaves the box standing.
@@ -134,7 +127,7 @@ void build_box(inputbox_windows& w, const char* title, const char* prompt, int h
 
     const int frame_top = prompt_rows + 1;
     kst_draw_box(w.box, frame_top, 2, 3, width - 4, border_attr, border2_attr);
-    kst_mouse_mkregion(frame_top, 2, 3, width - 4, FIELD_MOUSE_CODE);
+    kst_mouse_mkregion(frame_top, 2, 3, width - 4, KST_REGION_FIELD);
     w.text_row = frame_top + 1;
     w.field = kst_create_subwindow(w.box, 1, width - 6, top + w.text_row, left + 3);
     kst_register_window(w.field, "inputbox2", inputbox2_bindings);
@@ -144,7 +137,7 @@ void build_box(inputbox_windows& w, const char* title, const char* prompt, int h
 
 int kestro_inputbox(const char* title, const char* prompt, int height, int width, const char* init,
                     int password) {
-    text_copy prompt_copy(kst_strclone(prompt != nullptr ? prompt : ""));
+    const kst_heap_text prompt_copy = kst_prompt_copy(prompt);
     const char** labels = kst_labels_ok_cancel();
     const bool hidden = password != 0;
     // A password must not be logged: neither its initial text, nor the keys typed into the
@@ -159,7 +152,6 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
     kst_trace_number("width", width);
     kst_trace_string("init", hidden && init_given ? KST_TRACE_HIDDEN : init);
     kst_trace_number("password", password);
-    kst_tabs_to_blanks(prompt_copy.get());
 
     // The field's text is the result, so the box counts as a widget with output (chained boxes
     // get the widget separator between their results).
@@ -218,8 +210,10 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
                     }
                     focus = button;
                 }
-                if (key >= KSTK_MOUSE_BASE) {
-                    code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+                if (const kst_click click = kst_decode_click(key);
+                    click.kind != kst_click_kind::none) {
+                    // The field's frame is no button: it goes on to the switch below.
+                    code = kst_ok_buttoncode(click.code);
                     if (code >= 0) {
                         result = code;
                         break;
@@ -259,7 +253,7 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
             case KSTK_LEAVE:
                 if (focus != FIELD_FOCUS) result = kst_ok_buttoncode(focus);
                 break;
-            case KSTK_MOUSE(FIELD_MOUSE_CODE):
+            case KSTK_MOUSE(KST_REGION_FIELD): // a click on the field's frame
                 focus = FIELD_FOCUS;
                 break;
             case KEY_RESIZE:

@@ -14,8 +14,36 @@ struct kst_list_item {
 };
 
 #include <curses.h>
+#include <new>
+#include <vector>
+
+#include "cli/kestro.h"
 
 // --- list.cpp: what every list widget does with its items ---
+// Where an item's tokens stand on the command line: the tag, the text unless --no-items, an
+// "on"/"off" status when the widget has one, the widget's own tokens (the tree view's depth),
+// then the help text with --item-help.
+struct kst_item_tokens {
+    bool status = false;
+    int own = 0;
+    int text_index() const { return kestro_vars.no_items ? 0 : 1; }
+    int status_index() const { return text_index() + 1; }
+    int own_index() const { return text_index() + (status ? 2 : 1); }
+    int per_item() const { return own_index() + own + (kestro_vars.item_help ? 1 : 0); }
+};
+// count zero-filled records; exhausted memory ends the program, naming the caller.
+template <typename T> std::vector<T> kst_zeroed_records(int count, const char* caller) {
+    try {
+        return std::vector<T>(static_cast<std::size_t>(count < 0 ? 0 : count));
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in %s", caller);
+    }
+}
+// The items the tokens give (item_count below 0 counts as none), with the end record after them.
+// The texts point into the tokens; a missing text or help is one shared empty text. An item is
+// on when its status is "on" in any case.
+std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
+                                                kst_item_tokens layout, const char* caller);
 // Where a paged list stands: the first item shown, the highlighted row counted from it, and how
 // many items the page shows.
 struct kst_list_page {

@@ -7,10 +7,28 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <strings.h>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
 #include "screen/screen.h"
+
+std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
+                                                kst_item_tokens layout, const char* caller) {
+    static const char empty_text[] = "";
+    const int count = std::max(item_count, 0);
+    std::vector<kst_list_item> items = kst_zeroed_records<kst_list_item>(count + 1, caller);
+    const int per_item = layout.per_item();
+    for (int i = 0; i < count; ++i) {
+        char** token = tokens + static_cast<std::ptrdiff_t>(i) * per_item;
+        kst_list_item& item = items[static_cast<std::size_t>(i)];
+        item.tag = token[0];
+        item.text = kestro_vars.no_items ? empty_text : token[layout.text_index()];
+        if (layout.status) item.state = strcasecmp(token[layout.status_index()], "on") == 0 ? 1 : 0;
+        item.help = kestro_vars.item_help ? token[per_item - 1] : empty_text;
+    }
+    return items;
+}
 
 int kst_list_width(int item_count, const kst_list_item* items) {
     if (item_count <= 0) return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/cli_test_support.h"
 #include "cli/kestro.h"
@@ -163,6 +164,93 @@ TEST_F(MenuListTest, HelpResultNamesTheHelpTextOrTheTag) {
         EXPECT_STREQ(text, c.text);
         EXPECT_EQ(code, c.code);
     }
+}
+
+// The tokens of two items under each layout, and what the items read from them.
+struct ItemTokensCase {
+    const char* name;
+    bool no_items;
+    bool item_help;
+    kst_item_tokens layout;
+    std::vector<const char*> tokens;
+    std::vector<kst_list_item> expected; // without the end record
+};
+
+class BuildListItems : public testing::TestWithParam<ItemTokensCase> {
+  protected:
+    saved_settings saved;
+};
+
+TEST_P(BuildListItems, TokensBecomeItemsWithAnEndRecord) {
+    const ItemTokensCase& c = GetParam();
+    kestro_vars.no_items = c.no_items;
+    kestro_vars.item_help = c.item_help;
+    std::vector<char*> tokens;
+    for (const char* t : c.tokens)
+        tokens.push_back(const_cast<char*>(t));
+    tokens.push_back(nullptr);
+    const int count = static_cast<int>(c.expected.size());
+    const std::vector<kst_list_item> items =
+        kst_build_list_items(tokens.data(), count, c.layout, "test");
+    ASSERT_EQ(items.size(), c.expected.size() + 1);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_STREQ(items[i].tag, c.expected[i].tag) << i;
+        EXPECT_STREQ(items[i].text, c.expected[i].text) << i;
+        EXPECT_STREQ(items[i].help, c.expected[i].help) << i;
+        EXPECT_EQ(items[i].state, c.expected[i].state) << i;
+    }
+    EXPECT_EQ(items.back().tag, nullptr);
+    // The widget's own token of the second item, where the tree view reads its depth.
+    if (c.layout.own > 0) {
+        EXPECT_STREQ(tokens[static_cast<std::size_t>(c.layout.per_item() + c.layout.own_index())],
+                     "9");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BuildListItems,
+    testing::Values(
+        ItemTokensCase{
+            "menu", false, false, {}, {"a", "A", "b", "B"}, {{"a", "A", "", 0}, {"b", "B", "", 0}}},
+        ItemTokensCase{"menu_with_help",
+                       false,
+                       true,
+                       {},
+                       {"a", "A", "ha", "b", "B", "hb"},
+                       {{"a", "A", "ha", 0}, {"b", "B", "hb", 0}}},
+        ItemTokensCase{"menu_without_texts",
+                       true,
+                       false,
+                       {},
+                       {"a", "b"},
+                       {{"a", "", "", 0}, {"b", "", "", 0}}},
+        ItemTokensCase{"status_in_any_case",
+                       false,
+                       false,
+                       {.status = true},
+                       {"a", "A", "On", "b", "B", "off"},
+                       {{"a", "A", "", 1}, {"b", "B", "", 0}}},
+        ItemTokensCase{"status_without_texts_with_help",
+                       true,
+                       true,
+                       {.status = true},
+                       {"a", "ON", "ha", "b", "x", "hb"},
+                       {{"a", "", "ha", 1}, {"b", "", "hb", 0}}},
+        ItemTokensCase{"own_token_after_the_status",
+                       false,
+                       true,
+                       {.status = true, .own = 1},
+                       {"a", "A", "on", "0", "ha", "b", "B", "off", "9", "hb"},
+                       {{"a", "A", "ha", 1}, {"b", "B", "hb", 0}}},
+        ItemTokensCase{"no_items_at_all", false, false, {.status = true}, {}, {}}),
+    [](const testing::TestParamInfo<ItemTokensCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(BuildListItemsCount, ANegativeCountGivesOnlyTheEndRecord) {
+    const std::vector<kst_list_item> items = kst_build_list_items(nullptr, -3, {}, "test");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].tag, nullptr);
 }
 
 } // namespace

@@ -50,22 +50,14 @@ static_assert(kst_bindings_terminated(menu_bindings));
 namespace {
 
 constexpr int LIST_FOCUS = -1;
-// The list's mouse region: a click on list row r arrives as KSTK_MOUSE(LIST_MOUSE_CODE) + r.
-constexpr int LIST_MOUSE_CODE = 511;
-constexpr int ITEM_CLICK = KSTK_MOUSE(LIST_MOUSE_CODE);
 // The kinds of cell draw_menu_item draws.
 enum { PLAIN_CELL = 0, CURRENT_CELL = 1, EDITED_CELL = 2 };
 
 // Only the heap texts of a confirmed rename are owned; they live until the program ends.
-std::vector<std::unique_ptr<char, decltype(&free)>>& renamed_texts() {
-    static std::vector<std::unique_ptr<char, decltype(&free)>> texts;
+std::vector<kst_heap_text>& renamed_texts() {
+    static std::vector<kst_heap_text> texts;
     return texts;
 }
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // The geometry of one layout pass and the windows it made; the windows go on every way out of
 // the engine. The list window's bindings are forgotten on their own, since --keep-window leaves
@@ -264,7 +256,7 @@ void lay_out(menu_layout& m, kst_list_page& p, const char* title, const char* pr
         p.current_row = place;
     }
     draw_menu_page(m, p);
-    kst_mouse_mkgrid(m.box_row + 1, m.box_col, m.list_rows + 2, m.list_cols + 2, LIST_MOUSE_CODE, 1,
+    kst_mouse_mkgrid(m.box_row + 1, m.box_col, m.list_rows + 2, m.list_cols + 2, KST_REGION_LIST, 1,
                      1, 1);
     kst_draw_buttons(m.main_window, height - 2, 0, labels, -1, false, width);
     kst_trace_screen(m.main_window);
@@ -346,14 +338,14 @@ int input_menu_edit(const menu_layout& m, const kst_list_page& p, kst_rename_fun
             }
             continue;
         }
-        if (fkey == 0 && key == 27) abandon = true;
+        if (fkey == 0 && key == KST_ESCAPE_CHAR) abandon = true;
         break;
     }
 
     if (!abandon) {
         const int code = rename(m.items, p.current(), text);
         if (code != KST_UNKNOWN) return code;
-        renamed_texts().emplace_back(kst_strclone(text), &free);
+        renamed_texts().emplace_back(kst_strclone(text));
         item.text = renamed_texts().back().get();
         draw_menu_item(m, item, p.current_row, CURRENT_CELL);
     } else {
@@ -414,11 +406,10 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
         m.item_count = item_count;
         m.input_menu = input_menu;
         bool rebuild = true;
-        text_copy prompt_copy;
+        kst_heap_text prompt_copy;
         while (result == KST_UNKNOWN) {
             if (rebuild) {
-                prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
-                kst_tabs_to_blanks(prompt_copy.get());
+                prompt_copy = kst_prompt_copy(prompt);
                 lay_out(m, p, title, prompt_copy.get(), box_height, box_width, menu_height, widths,
                         labels, place);
                 kst_draw_buttons(m.main_window, m.height - 2, 0, labels, focus, false, m.width);
@@ -443,6 +434,7 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
 
             int target = p.current_row;
             code = KST_UNKNOWN;
+            const kst_click click = kst_decode_click(key);
             if (fkey == 0) {
                 const int button = kestro_state.visit_items && focus != LIST_FOCUS
                                        ? kst_match_button_hotkey(key, labels)
@@ -468,15 +460,16 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
                 }
                 if (!found && key >= '1' && key <= '9' && key - '0' <= p.page_items)
                     target = key - '1';
-            } else if (key >= ITEM_CLICK) {
-                const int offset = (key - ITEM_CLICK) / (input_menu ? 3 : 1);
+            } else if (click.kind == kst_click_kind::row) {
+                const int offset = click.value / (input_menu ? 3 : 1);
                 if (offset >= p.page_items)
                     beep();
                 else
                     target = offset;
-            } else if (key >= KSTK_MOUSE_BASE) {
-                if (kst_ok_buttoncode(key - KSTK_MOUSE_BASE) != -1) {
-                    focus = key - KSTK_MOUSE_BASE;
+            } else if (click.kind != kst_click_kind::none) {
+                // The menu binds no arrow keys: any click but a row's must be a button's.
+                if (kst_ok_buttoncode(click.code) != -1) {
+                    focus = click.code;
                     ungetch('\n');
                 } else {
                     flash();
@@ -560,21 +553,7 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
 
 int kestro_menu(const char* title, const char* prompt, int height, int width, int menu_height,
                 int item_count, char** tokens) {
-    static const char empty_text[] = "";
-    std::vector<kst_list_item> items;
-    try {
-        items.assign(static_cast<std::size_t>(std::max(item_count, 0)) + 1, kst_list_item{});
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kestro_menu");
-    }
-    const int group = 1 + (kestro_vars.no_items ? 0 : 1) + (kestro_vars.item_help ? 1 : 0);
-    for (int i = 0; i < item_count; ++i) {
-        char** token = tokens + static_cast<std::ptrdiff_t>(i) * group;
-        kst_list_item& item = items[static_cast<std::size_t>(i)];
-        item.tag = token[0];
-        item.text = kestro_vars.no_items ? empty_text : token[1];
-        item.help = kestro_vars.item_help ? token[group - 1] : empty_text;
-    }
+    std::vector<kst_list_item> items = kst_build_list_items(tokens, item_count, {}, "kestro_menu");
     const int count = std::max(item_count, 0);
     int current = 0;
     kst_aligned_columns aligned(&items[0].text, sizeof(kst_list_item), count);

@@ -75,11 +75,6 @@ static_assert(kst_bindings_terminated(yesno_bindings));
 
 namespace {
 
-struct free_deleter {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_deleter>;
-
 // Writes the scroll position on the separator line, padding a short number with the line.
 void draw_percentage(WINDOW* win, int percent, int row, int column) {
     char text[16];
@@ -235,7 +230,7 @@ class prompt_box {
     int min_width_;
 
     WINDOW* win_ = nullptr;
-    text_copy text_;
+    kst_heap_text text_;
     int height_ = 0;
     int width_ = 0;
     int rows_ = 0;
@@ -247,8 +242,7 @@ class prompt_box {
 
 void prompt_box::build() {
     kst_widen_for_buttons(labels_, &min_width_);
-    text_.reset(kst_strclone(prompt_));
-    kst_tabs_to_blanks(text_.get());
+    text_ = kst_prompt_copy(prompt_);
     height_ = asked_height_;
     width_ = asked_width_;
     kst_auto_size(title_, text_.get(), &height_, &width_, extra_lines_, min_width_);
@@ -342,8 +336,10 @@ int prompt_box::read_answer() {
                 redraw = true;
                 break;
             default:
-                if (key >= KSTK_MOUSE_BASE) {
-                    const int code = button_code(key - KSTK_MOUSE_BASE);
+                if (const kst_click click = kst_decode_click(key);
+                    click.kind != kst_click_kind::none) {
+                    // A click that no button takes (the middle of the row) answers OK.
+                    const int code = button_code(click.code);
                     result = code >= 0 ? code : KST_OK;
                 } else {
                     used = kst_scroll_text_key(key, max_offset_, rows_, &redraw, &offset_) == 0;

@@ -30,7 +30,6 @@ static_assert(kst_bindings_terminated(tailbox_bindings));
 namespace {
 
 constexpr int BLOCK_SIZE = 8192;
-constexpr int ESCAPE_KEY = 27;
 
 // The code of the tail box that finished last. The input loop may finish a focused box itself and
 // free its record before the box's own loop sees the key; that loop then takes the code from here.
@@ -133,7 +132,7 @@ bool kst_tailbox_key(input_callback* cb, int key, int fkey, int* result) {
             code = KST_OK;
         else if (key == -1)
             follow_file(box);
-        else if (key == ESCAPE_KEY)
+        else if (key == KST_ESCAPE_CHAR)
             code = KST_ESC;
         else
             beep();

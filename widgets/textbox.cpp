@@ -75,8 +75,6 @@ constexpr int MAX_LEFT_COLUMN = 2048;
 // Without --tab-correct a tab counts up to the next multiple of this many columns of its line
 // when the characters to show are chosen.
 constexpr int SHOWN_TAB_STOP = 8;
-// The text area's mouse region: a click on text row r arrives as KSTK_MOUSE(TEXT_MOUSE_CODE) + r.
-constexpr int TEXT_MOUSE_CODE = 511;
 constexpr int MIN_WIDTH = 12;
 
 void set_position(int fd, off_t where) {
@@ -478,7 +476,7 @@ void build_box(viewer_windows& w, const char* title, const char* file, int heigh
     // A box too small for a text row still gets one, so that paging always has a page.
     w.text = kst_create_subwindow(w.box, std::max(height - 4, 1), std::max(width - 2, 1),
                                   getbegy(w.box) + 1, getbegx(w.box) + 1);
-    kst_mouse_mkgrid(0, 0, height - 2, width, TEXT_MOUSE_CODE, 1, 1, 1);
+    kst_mouse_mkgrid(0, 0, height - 2, width, KST_REGION_LIST, 1, 1, 1);
     kst_draw_button_separator(w.box, kst_attr(border_color), kst_attr(border2_color),
                               kst_attr(kestro_color));
     kst_draw_box_title(w.box, title);
@@ -524,7 +522,7 @@ search_answer ask_pattern(const viewer_windows& w, char* pattern, int search_key
             napms(50);
             continue;
         }
-        if ((fkey == 0 && key == 27) || (fkey != 0 && key == KSTK_ESC)) break;
+        if ((fkey == 0 && key == KST_ESCAPE_CHAR) || (fkey != 0 && key == KSTK_ESC)) break;
         if (fkey != 0 && key == KSTK_ENTER) {
             if (*pattern != '\0') answer = search_answer::search;
             break;
@@ -665,13 +663,13 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
                 count = draw_page(w, v);
                 break;
             case KSTK_PAGE_NEXT:
-            case KSTK_MOUSE(KEY_NPAGE):
+            case KSTK_MOUSE(KST_REGION_SCROLL_DOWN):
                 if (v.at_end) break;
                 v.at_top = false;
                 count = draw_page(w, v);
                 break;
             case KSTK_PAGE_PREV:
-            case KSTK_MOUSE(KEY_PPAGE):
+            case KSTK_MOUSE(KST_REGION_SCROLL_UP):
                 if (v.at_top) break;
                 v.back_lines(count + w.rows());
                 count = draw_page(w, v);

@@ -34,9 +34,9 @@ constexpr key_binding treeview_bindings[] = {
     KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
     KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
     KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_NPAGE), KSTK_PAGE_NEXT),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
     KST_FUNC_KEY(KEY_PPAGE, KSTK_PAGE_PREV),
-    KST_FUNC_KEY(KSTK_MOUSE(KEY_PPAGE), KSTK_PAGE_PREV),
+    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),
     KST_CHAR_KEY(' ', KSTK_TOGGLE),
     KST_END_KEYS,
 };
@@ -45,20 +45,9 @@ static_assert(kst_bindings_terminated(treeview_bindings));
 namespace {
 
 constexpr int LIST_FOCUS = -1;
-// The list's mouse region: a click on list row r arrives as KSTK_MOUSE(LIST_MOUSE_CODE) + r.
-constexpr int LIST_MOUSE_CODE = 511;
-constexpr int ITEM_CLICK = KSTK_MOUSE(LIST_MOUSE_CODE);
-// Region codes up to this one are buttons; the codes above it, up to the list's, stand for the
-// curses keys with those numbers (the scroll arrows' page keys).
-constexpr int LAST_BUTTON_CODE = 256;
 constexpr const char* DEFAULT_STATES = " *";
 // Each level of depth takes a vertical line and two blanks.
 constexpr int LEVEL_COLUMNS = 3;
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // The geometry of one layout pass and the windows it made; the windows and the mouse regions go
 // on every way out of the engine. The list window is a sub-window with no bindings of its own:
@@ -227,7 +216,7 @@ void lay_out(tree_layout& t, kst_list_page& p, const char* title, const char* pr
         p.top_index = place - p.page_items + 1;
         p.current_row = p.page_items - 1;
     }
-    kst_mouse_mkgrid(t.box_row + 1, 1, t.list_rows, width - 2, LIST_MOUSE_CODE, 1, 1, 1);
+    kst_mouse_mkgrid(t.box_row + 1, 1, t.list_rows, width - 2, KST_REGION_LIST, 1, 1, 1);
     draw_tree_page(t, p);
     kst_draw_buttons(t.main_window, height - 2, 0, labels, focus, false, width);
     kst_trace_screen(t.main_window);
@@ -307,10 +296,6 @@ int parse_depth(const char* token) {
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-bool status_is_on(const char* status) {
-    return strcasecmp(status, "on") == 0;
-}
-
 // The tags of the items that are on, each after a separator when one is needed, so none follows
 // the last; the check behaviour quotes a tag whenever it needs it.
 void add_tag_list(const kst_list_item* items, int item_count, int flag) {
@@ -340,11 +325,10 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
     int place = kst_default_list_index(items);
     int result = KST_UNKNOWN;
 
-    text_copy prompt_copy(kst_strclone(prompt != nullptr ? prompt : ""));
+    const kst_heap_text prompt_copy = kst_prompt_copy(prompt);
     const char** labels = kst_labels_ok_cancel();
     kestro_state.plain_buttons = true;
     kst_note_output();
-    kst_tabs_to_blanks(prompt_copy.get());
 
     if (flag != 1) {
         bool kept = false;
@@ -387,6 +371,7 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
             }
 
             const int old_focus = focus;
+            const kst_click click = kst_decode_click(key);
             if (fkey == 0) {
                 if (key <= 0) {
                     // The character code 0 (and no key at all) means nothing here.
@@ -401,24 +386,24 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
                 } else if (!find_hotkey(t, p)) {
                     digit_or_bell(t, p, key);
                 }
-            } else if (key >= ITEM_CLICK) {
-                const int offset = key - ITEM_CLICK;
+            } else if (click.kind == kst_click_kind::row) {
+                const int offset = click.value;
                 if (offset >= p.page_items) {
                     beep();
                 } else {
                     p.current_row = offset;
                     toggle_current(t, p);
                 }
-            } else if (key >= KSTK_MOUSE_BASE && key - KSTK_MOUSE_BASE <= LAST_BUTTON_CODE) {
-                const int button_code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+            } else if (click.kind == kst_click_kind::button) {
+                const int button_code = kst_ok_buttoncode(click.value);
                 if (button_code >= 0)
                     result = button_code;
                 else
                     beep();
             } else {
-                if (key >= KSTK_MOUSE_BASE) {
+                if (click.kind == kst_click_kind::scroll) {
                     fkey = 1;
-                    key = kst_translate_key(t.main_window, key - KSTK_MOUSE_BASE, &fkey);
+                    key = kst_translate_key(t.main_window, click.value, &fkey);
                 }
                 switch (key) {
                 case KSTK_TOGGLE:
@@ -474,7 +459,6 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
 
 int kestro_treeview(const char* title, const char* prompt, int height, int width, int list_height,
                     int item_count, char** tokens, int flag) {
-    static const char empty_text[] = "";
     kst_trace_printf("# treeview args:\n");
     kst_trace_string("title", title);
     kst_trace_string("message", prompt);
@@ -485,25 +469,14 @@ int kestro_treeview(const char* title, const char* prompt, int height, int width
     kst_trace_number("flag", flag);
 
     const int count = std::max(item_count, 0);
-    std::vector<kst_list_item> items;
-    std::vector<int> depths;
-    try {
-        items.assign(static_cast<std::size_t>(count) + 1, kst_list_item{});
-        depths.assign(static_cast<std::size_t>(count) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kestro_treeview");
-    }
-    const int group = 3 + (kestro_vars.no_items ? 0 : 1) + (kestro_vars.item_help ? 1 : 0);
-    for (int i = 0; i < count; ++i) {
-        char** token = tokens + static_cast<std::ptrdiff_t>(i) * group;
-        kst_list_item& item = items[static_cast<std::size_t>(i)];
-        int k = 0;
-        item.tag = token[k++];
-        item.text = kestro_vars.no_items ? empty_text : token[k++];
-        item.state = status_is_on(token[k++]) ? 1 : 0;
-        depths[static_cast<std::size_t>(i)] = parse_depth(token[k++]);
-        item.help = kestro_vars.item_help ? token[k] : empty_text;
-    }
+    // Each item's depth follows its status.
+    const kst_item_tokens layout{.status = true, .own = 1};
+    std::vector<kst_list_item> items =
+        kst_build_list_items(tokens, count, layout, "kestro_treeview");
+    std::vector<int> depths = kst_zeroed_records<int>(count + 1, "kestro_treeview");
+    for (int i = 0; i < count; ++i)
+        depths[static_cast<std::size_t>(i)] = parse_depth(
+            tokens[static_cast<std::ptrdiff_t>(i) * layout.per_item() + layout.own_index()]);
 
     kst_aligned_columns aligned(&items[0].text, sizeof(kst_list_item), count);
     int current = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/kestro.h"
 #include "interact/keys.h"
 
 // Kinds of the list family that share one run function.
@@ -51,6 +52,9 @@ int kestro_progressbox(const char* title, const char* prompt, int height, int wi
 // the mouse origin and the two-tone frame. The caller draws what is inside.
 WINDOW* kst_open_widget_box(int height, int width, const char* name, const key_binding* table,
                             const char** labels);
+// The box's own copy of its prompt (empty for none), which the layout may change. Tabs become
+// blanks, which the layout wants; the check and radio lists keep them unless --tab-correct.
+kst_heap_text kst_prompt_copy(const char* prompt, bool tabs_to_blanks = true);
 
 // --- tailbox.cpp: the tail boxes' record and its file reading ---
 constexpr int KST_TAILBOX_LINE_MAX = 2048; // characters of one line read at a time
