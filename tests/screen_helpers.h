@@ -11,11 +11,14 @@
 
 #include "harness/harness.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // The colours of the default colour table, as palette indices.
 inline constexpr int black = 0;
@@ -75,4 +78,13 @@ inline std::string read_file(const std::string& path) {
 
 inline void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
+}
+
+// The name of a table row's test: the row's name field with every character that a test name
+// cannot hold turned into '_'. For INSTANTIATE_TEST_SUITE_P: ..., case_name<MyCase>).
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (char ch : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
 }

@@ -74,6 +74,41 @@ void last_lines(FILE* file, int n);
 // The next line of the box's file, with the horizontal offset applied.
 const char* get_line(kst_tailbox* box);
 
+// --- gauge.cpp: the gauge's record, a background reader of the script's lines, and the bar that
+// the mixed gauge and the range box draw the same way ---
+constexpr int KST_GAUGE_LINE_MAX = 1023;     // characters of one input line, its newline included
+constexpr int KST_GAUGE_MESSAGE_SIZE = 1024; // the text of one "XXX" block and its terminator
+// One gauge: the input loop sees only the callback part; the record is released with free().
+struct kst_gauge {
+    input_callback callback;
+    kst_gauge* next_gauge; // the list of live gauges
+    char* title;           // owned copy
+    char* prompt;          // the owned command-line copy, or message
+    char message[KST_GAUGE_MESSAGE_SIZE];
+    int percent; // as the script wrote it, not clamped
+    int height;
+    int width;
+};
+kst_gauge* kst_gauge_create(const char* title, const char* text, int height, int width,
+                            int percent);
+void kst_gauge_set_percent(kst_gauge* gauge, int percent);
+void kst_gauge_draw(kst_gauge* gauge);
+bool kst_gauge_read(input_callback* cb);
+bool kst_gauge_key(input_callback* cb, int key, int fkey, int* result);
+void kst_gauge_release(input_callback* cb);
+void kst_gauge_free(kst_gauge* gauge);
+// A percentage line: a whole number as strtol reads it, ending at the end or at white space, not
+// negative (a line without digits that is empty or starts with white space counts as 0).
+bool kst_gauge_number(const char* line, int* value);
+// How many of a bar's cells a share of per-hundred fills: none for a share below one cell, and
+// never more than the bar has, whatever the share.
+int kst_gauge_filled(int cells, long long share);
+// Blanks a bar's cells in attr, from (row, column) on.
+void kst_gauge_blank(WINDOW* win, int row, int column, int cells, chtype attr);
+// Shows the first filled cells of a bar with the colours of attr inverted, the text on them
+// included, by toggling reverse video cell by cell.
+void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr);
+
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
 
