@@ -721,6 +721,52 @@ TEST(BindingsBuiltinTables, EveryRowResolves) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
+// Tables that are one by definition, written out under their own names: the rows must read
+// the same, one for one, apart from the name.
+struct SameTablesCase {
+    const char* name;
+    const char* first;
+    const char* second;
+};
+
+class BindingsSameTables : public BindingsTest, public testing::WithParamInterface<SameTablesCase> {
+  protected:
+    static const key_binding* table_named(const char* name) {
+        for (int t = 0; t < kst_builtin_binding_count; ++t)
+            if (strcmp(kst_builtin_bindings[t].name, name) == 0)
+                return kst_builtin_bindings[t].table;
+        return nullptr;
+    }
+    // The written rows with the widget's name taken out of them.
+    static std::string rows_of(const char* name) {
+        kst_clear_bindings();
+        kst_register_window(win_a, name, table_named(name));
+        std::string text = written_bindings(win_a);
+        const std::string word = std::string(" ") + name;
+        for (std::size_t at; (at = text.find(word)) != std::string::npos;)
+            text.erase(at, word.size());
+        return text;
+    }
+};
+
+TEST_P(BindingsSameTables, WriteTheSameRows) {
+    const SameTablesCase& c = GetParam();
+    ASSERT_NE(table_named(c.first), nullptr);
+    ASSERT_NE(table_named(c.second), nullptr);
+    const std::string first = rows_of(c.first);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 10);
+    EXPECT_EQ(first, rows_of(c.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builtin, BindingsSameTables,
+    testing::Values(SameTablesCase{"message_and_yes_no_boxes", "msgbox", "yesno"},
+                    SameTablesCase{"check_list_and_tree_view", "checklist", "treeview"},
+                    SameTablesCase{"check_list_and_radio_list", "checklist", "radiolist"}),
+    [](const testing::TestParamInfo<SameTablesCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(BindingsKeyNames, TablesHoldTheWholeVocabulary) {
     ASSERT_EQ(kestro_key_name_count, 36);
     ASSERT_EQ(curses_key_name_count, 92);

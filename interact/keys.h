@@ -133,6 +133,28 @@ void kst_reset_erase_kill();
         KST_FUNC_KEY(KEY_DC, KSTK_DELETE_RIGHT), KST_FUNC_KEY(KEY_END, KSTK_FINAL),                \
         KST_FUNC_KEY(KEY_LEFT, KSTK_GRID_LEFT), KST_FUNC_KEY(KEY_RIGHT, KSTK_GRID_RIGHT)
 
+// The list tables' rows: Tab and the arrows across between the list and the buttons, the keys to
+// the first and last item, and the steps to the next and previous item.
+#define KST_FIELD_STEP_KEYS                                                                        \
+    KST_FUNC_KEY(KEY_RIGHT, KSTK_FIELD_NEXT), KST_CHAR_KEY(KST_CTRL('I'), KSTK_FIELD_NEXT),        \
+        KST_FUNC_KEY(KEY_BTAB, KSTK_FIELD_PREV), KST_FUNC_KEY(KEY_LEFT, KSTK_FIELD_PREV)
+#define KST_ITEM_END_KEYS                                                                          \
+    KST_FUNC_KEY(KEY_HOME, KSTK_ITEM_FIRST), KST_FUNC_KEY(KEY_END, KSTK_ITEM_LAST),                \
+        KST_FUNC_KEY(KEY_LL, KSTK_ITEM_LAST)
+#define KST_ITEM_STEP_KEYS                                                                         \
+    KST_CHAR_KEY('+', KSTK_ITEM_NEXT), KST_FUNC_KEY(KEY_DOWN, KSTK_ITEM_NEXT),                     \
+        KST_CHAR_KEY(KST_CTRL('N'), KSTK_ITEM_NEXT), KST_CHAR_KEY('-', KSTK_ITEM_PREV),            \
+        KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV), KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV)
+// The whole table of a list with markers (the check and radio lists and the tree view): they
+// answer the same keys by definition, so their tables are one.
+#define KST_MARKED_LIST_KEYS                                                                       \
+    KST_HELP_KEYS, KST_ENTER_KEYS, KST_FIELD_STEP_KEYS, KST_ITEM_END_KEYS, KST_ITEM_STEP_KEYS,     \
+        KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),                                                   \
+        KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),                          \
+        KST_FUNC_KEY(KEY_PPAGE, KSTK_PAGE_PREV),                                                   \
+        KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),                            \
+        KST_CHAR_KEY(' ', KSTK_TOGGLE)
+
 // True when a table's last row is the end mark; each widget file checks its tables with it.
 template <std::size_t N> constexpr bool kst_bindings_terminated(const key_binding (&table)[N]) {
     return table[N - 1].is_function_key < 0;

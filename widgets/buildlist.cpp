@@ -19,19 +19,9 @@
 constexpr key_binding buildlist_bindings[] = {
     KST_HELP_KEYS,
     KST_ENTER_KEYS,
-    KST_FUNC_KEY(KEY_RIGHT, KSTK_FIELD_NEXT),
-    KST_CHAR_KEY(KST_CTRL('I'), KSTK_FIELD_NEXT),
-    KST_FUNC_KEY(KEY_BTAB, KSTK_FIELD_PREV),
-    KST_FUNC_KEY(KEY_LEFT, KSTK_FIELD_PREV),
-    KST_FUNC_KEY(KEY_HOME, KSTK_ITEM_FIRST),
-    KST_FUNC_KEY(KEY_END, KSTK_ITEM_LAST),
-    KST_FUNC_KEY(KEY_LL, KSTK_ITEM_LAST),
-    KST_CHAR_KEY('+', KSTK_ITEM_NEXT),
-    KST_FUNC_KEY(KEY_DOWN, KSTK_ITEM_NEXT),
-    KST_CHAR_KEY(KST_CTRL('N'), KSTK_ITEM_NEXT),
-    KST_CHAR_KEY('-', KSTK_ITEM_PREV),
-    KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
-    KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
+    KST_FIELD_STEP_KEYS,
+    KST_ITEM_END_KEYS,
+    KST_ITEM_STEP_KEYS,
     KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),
     KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
     KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_RIGHT_OFFSET + KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
@@ -178,9 +168,7 @@ void draw_columns(const buildlist_layout& l, int current) {
             const kst_list_item& item = l.items[index];
             const bool selected = index == current;
             wattrset(win, kst_attr(menubox_color));
-            wmove(win, row, 0);
-            for (int x = 0; x < cols; ++x)
-                waddch(win, ' ');
+            kst_clear_list_row(win, row, cols);
             if (both_cells) {
                 wmove(win, row, l.tag_col);
                 kst_draw_list_text(win, item.tag, l.text_col - l.tag_col - 1, true, selected);
@@ -193,11 +181,8 @@ void draw_columns(const buildlist_layout& l, int current) {
             if (selected) kst_show_item_help(item.help);
         }
         wattrset(win, kst_attr(menubox_color));
-        for (int row = shown; row < l.page_rows; ++row) {
-            wmove(win, row, 0);
-            for (int x = 0; x < cols; ++x)
-                waddch(win, ' ');
-        }
+        for (int row = shown; row < l.page_rows; ++row)
+            kst_clear_list_row(win, row, cols);
         wnoutrefresh(win);
         kst_mouse_code_offset(list == LEFT ? 0 : KST_REGION_RIGHT_OFFSET);
         // The arrows and the percentage count positions in this list: an item index as the
@@ -212,21 +197,7 @@ void draw_columns(const buildlist_layout& l, int current) {
     kst_mouse_code_offset(0);
 }
 
-struct list_widths {
-    int tag = 0;
-    int text = 0;
-};
-
-list_widths measure_items(const kst_list_item* items, int item_count) {
-    list_widths w;
-    for (int i = 0; i < item_count; ++i) {
-        w.tag = std::max(w.tag, kst_text_columns(items[i].tag));
-        w.text = std::max(w.text, kst_text_columns(items[i].text));
-    }
-    return w;
-}
-
-void choose_columns(buildlist_layout& l, int half, list_widths widths) {
+void choose_columns(buildlist_layout& l, int half, kst_list_widths widths) {
     const int avail = half - 6;
     if (kestro_vars.no_items || kestro_vars.no_tags) {
         const int shown = kestro_vars.no_items ? widths.tag : widths.text;
@@ -250,7 +221,7 @@ void choose_columns(buildlist_layout& l, int half, list_widths widths) {
 
 // Makes and draws the box for the requested size, around the lists' current contents.
 void lay_out(buildlist_layout& l, const char* title, const char* prompt, int height, int width,
-             int list_height, list_widths widths, const char** labels, int current) {
+             int list_height, kst_list_widths widths, const char** labels, int current) {
     const int min_width = std::max(2 * kst_list_width(l.item_count, l.items) + 13, 26);
     if (list_height != 0) {
         kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 6), min_width);
@@ -303,16 +274,6 @@ void lay_out(buildlist_layout& l, const char* title, const char* prompt, int hei
                      KST_REGION_TWO_LISTS, 1, 1, 1);
     kst_mouse_mkgrid(l.columns[RIGHT].box_row + 1, l.columns[RIGHT].box_col, l.page_rows, half + 2,
                      KST_REGION_TWO_LISTS + l.page_rows + 1, 1, 1, 1);
-}
-
-int read_key(WINDOW* win, int* fkey) {
-    // Beside background tasks the reader wakes with no key whenever their inputs are idle; only
-    // a key decides anything.
-    int key = 0;
-    do
-        key = kst_getc_mouse(win, fkey);
-    while (key == -1 && kestro_state.callback_list != nullptr);
-    return key;
 }
 
 // Brings the target into view, scrolling the current list a row at a time, and makes it
@@ -397,16 +358,10 @@ int typed_target(const buildlist_layout& l, int current, int key, int bottom) {
     if (current >= 0) {
         const int list = side_of(l.items[current]);
         const std::vector<int>& e = l.columns[list].entries;
-        const int size = static_cast<int>(e.size());
-        const int now = position_of(l, current, list);
-        for (int n = 1; n <= size; ++n) {
-            const int index = e[static_cast<std::size_t>((now + n) % size)];
-            const kst_list_item& item = l.items[index];
-            if (kst_match_hotkey(kst_last_key(), kestro_vars.no_tags ? item.text : item.tag)) {
-                kst_forget_last_key();
-                return index;
-            }
-        }
+        const int found = kst_find_hotkey(
+            static_cast<int>(e.size()), position_of(l, current, list), kestro_vars.no_tags,
+            [&](int i) -> const kst_list_item& { return l.items[e[static_cast<std::size_t>(i)]]; });
+        if (found >= 0) return e[static_cast<std::size_t>(found)];
     }
     if (key >= '1' && key <= '9' && key - '0' <= bottom) return key - '1';
     return -1;
@@ -486,12 +441,6 @@ class visit_columns_scope {
     bool visit_;
 };
 
-void add_last_key_entry() {
-    if (!kestro_vars.last_key) return;
-    if (kst_result_started()) kst_add_item_separator();
-    kst_add_last_key(-1);
-}
-
 // A tag with a blank must stay one word for the shell even without --quoted; one tag per line
 // needs no quoting.
 void add_tag(const char* tag) {
@@ -544,7 +493,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
             current_item >= 0 && side_of(items[current_item]) == RIGHT ? RIGHT_FOCUS : LEFT_FOCUS;
     kst_note_output();
 
-    const list_widths widths = measure_items(items, l.item_count);
+    const kst_list_widths widths = kst_measure_items(items, l.item_count);
     kst_heap_text prompt_copy;
     bool rebuild = true;
     bool changed = true;
@@ -577,7 +526,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
         }
 
         int fkey = 0;
-        int key = read_key(l.main_window, &fkey);
+        int key = kst_list_read_key(l.main_window, &fkey);
         int code = KST_UNKNOWN;
         if (kst_result_key(key, fkey, &code)) {
             int button = 0;
@@ -751,7 +700,7 @@ int kestro_buildlist(const char* title, const char* prompt, int height, int widt
     case KST_OK:
     case KST_EXTRA:
         add_tag_list(items.data(), count);
-        add_last_key_entry();
+        kst_add_list_last_key();
         break;
     case KST_HELP: {
         const char* text = "";
@@ -762,7 +711,7 @@ int kestro_buildlist(const char* title, const char* prompt, int height, int widt
         if (kestro_vars.help_status) {
             add_tag(text);
             add_tag_list(items.data(), count);
-            add_last_key_entry();
+            kst_add_list_last_key();
         } else {
             kst_add_result_item(text);
         }

@@ -18,6 +18,7 @@ struct kst_list_item {
 #include <vector>
 
 #include "cli/kestro.h"
+#include "interact/keys.h"
 
 // --- list.cpp: what every list widget does with its items ---
 // Where an item's tokens stand on the command line: the tag, the text unless --no-items, an
@@ -64,6 +65,16 @@ int kst_list_box_rows(int list_height, int own_rows);
 // highlight moves to (negative, or past the page, when the list must scroll there) and returns
 // true; returns false and leaves *target alone when the key asks for no move here.
 bool kst_list_step(int key, const kst_list_page& page, int item_count, int* target);
+// The widest tag and the widest item text, measured once per run: a long list is walked only here.
+struct kst_list_widths {
+    int tag = 0;
+    int text = 0;
+};
+kst_list_widths kst_measure_items(const kst_list_item* items, int item_count);
+// Blanks cols cells of a list row in the window's current attribute.
+void kst_clear_list_row(WINDOW* win, int row, int cols);
+// The radio rule from the start: of the items given as on, the first stays on.
+void kst_keep_first_on(kst_list_item* items, int item_count);
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);
 // Draws a tag or item text at the window's cursor within width columns; with the hot key on, its
@@ -73,6 +84,111 @@ bool kst_match_hotkey(int ch, const char* text);
 void kst_show_item_help(const char* help);
 // Starts a HELP result; *text receives what the caller appends after it.
 void kst_help_result(int* code, const char** text, const kst_list_item* item);
+// Appends the --last-key entry after a list's result, after a separator when one is needed.
+void kst_add_list_last_key();
+// A key for a list: beside background tasks the reader wakes with no key whenever their inputs
+// are idle, and only a key decides anything.
+int kst_list_read_key(WINDOW* win, int* fkey, bool with_mouse = true);
+// The hot-key search: from the entry after position now round to now itself, the first whose
+// shown text (the tag, or the text when by_text) starts with the key just typed, which is then
+// used up; -1 for none. item_at gives the entry at a position.
+template <typename ItemAt> int kst_find_hotkey(int size, int now, bool by_text, ItemAt item_at) {
+    for (int n = 1; n <= size; ++n) {
+        const int i = (now + n) % size;
+        const kst_list_item& item = item_at(i);
+        if (kst_match_hotkey(kst_last_key(), by_text ? item.text : item.tag)) {
+            kst_forget_last_key();
+            return i;
+        }
+    }
+    return -1;
+}
+
+// --- list.cpp: the engine under the paged lists (menu, input menu, check, radio and tree) ---
+// Focus on the list rather than a button.
+constexpr int KST_LIST_FOCUS = -1;
+// What the engine did with a key: not one all lists answer alike (the widget's own, or unused),
+// answered, a code decided, or the box must be laid out again (a resize).
+enum class kst_list_answer { not_mine, handled, decided, rebuild };
+// How a list answers a key that has no use.
+enum class kst_unused { nothing, bell, flash };
+// Which text the hot keys search.
+enum class kst_hotkey_text {
+    tag,
+    shown
+}; // tag: the tag (the text under --no-tags)
+   // shown: the text (the tag under --no-items)
+
+// What differs between the paged lists, field by field, so that they compare in one place.
+struct kst_list_rules {
+    int first_key;               // goes to the first item: KSTK_PAGE_FIRST or KSTK_ITEM_FIRST
+    int last_key;                // goes to the last item
+    kst_unused unused_char;      // a character that picks no item, no row and no button
+    bool nul_is_nothing;         // the character 0 picks nothing and rings nothing
+    kst_unused unused_key;       // a function key the list has no use for
+    kst_unused unused_click;     // a click that no button takes
+    bool click_presses_button;   // a button click focuses it and presses Enter (else decides)
+    bool arrows_page;            // a scroll arrow click pages through the bindings
+    bool row_click_toggles;      // a click on a row also toggles it, as Space does
+    bool space_chooses;          // Space (KSTK_TOGGLE) is Enter (else it toggles)
+    kst_hotkey_text hotkey_text; // what the hot-key search reads
+    bool grows_with_screen;      // a resize grows the box by what the screen grew
+    bool forget_kept_box;        // under --keep-window the kept box's bindings go all the same
+};
+
+// A paged list as the engine sees it: the widget lays out its box and draws its rows; the engine
+// reads keys, moves the highlight, the page and the focus, and calls back for what differs. The
+// windows and the mouse regions go on every way out.
+class kst_list_view {
+  public:
+    kst_list_view(const kst_list_rules& rules, kst_list_item* items, int item_count);
+    virtual ~kst_list_view();
+    kst_list_view(const kst_list_view&) = delete;
+    kst_list_view& operator=(const kst_list_view&) = delete;
+
+    // Makes the box for the size asked (both 0 or more, or as the sizing takes them), draws it
+    // and places item `place` on the page.
+    virtual void lay_out(int height, int width, int place) = 0;
+    // Draws the page's rows after the highlight or the page moved.
+    virtual void draw_page() = 0;
+    // Puts the cursor on the current row while the list has the focus.
+    virtual void place_cursor() = 0;
+    // Space (or a toggling click) on the current item.
+    virtual void toggle() {}
+    // A key the engine does not answer; returns what became of it.
+    virtual kst_list_answer own_key(int key, int fkey, int* code);
+    // A decided code: the final code, or KST_UNKNOWN to go on with the list.
+    virtual int choose(int code) { return code; }
+
+    // The rows of the page the arithmetic counts: at least 1, so that a list too low for one
+    // cell still has a current item.
+    int page_rows() const { return page.page_items > 0 ? page.page_items : 1; }
+    // Puts item `place` on the page: on its row of the first page, else on the page's last row.
+    void place_item(int place);
+    // Moves the highlight to row r of the page, scrolling when r lies outside it.
+    void move_to_row(int r);
+    void draw_buttons() const;
+    // Takes the box down now, as leaving would (the windows, their bindings, the regions).
+    void close();
+    // Runs the list from the box size asked until a key or a button decides; returns the code.
+    int run(int height, int width, int place);
+
+    const kst_list_rules& rules;
+    kst_list_item* const items;
+    const int item_count;
+    const char** labels;
+    int focus;
+    kst_list_page page;
+    WINDOW* main_window = nullptr;
+    WINDOW* list_window = nullptr;
+    int height = 0; // the box as laid out
+    int width = 0;
+    int rows_per_item = 1; // screen rows of one item (the input menu's cells take 3)
+
+  private:
+    kst_list_answer answer_key(int key, int fkey, int* code);
+    kst_list_answer answer_character(int key);
+};
 
 // --- menu.cpp: the menu engine ---
 // A rename function gets the items, the current index and the edited text; it returns an exit

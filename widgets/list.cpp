@@ -1,5 +1,6 @@
-// The operations the list widgets share: measuring the items, finding the default item, drawing
-// a tag or text with its hot key, and the help line and HELP result of an item.
+// What the list widgets share: building the items from the argument tokens, measuring them,
+// finding the default item, drawing a tag or text with its hot key, the help line and HELP result
+// of an item, and the engine that answers the keys every paged list answers alike.
 
 #include "widgets/items.h"
 
@@ -86,6 +87,30 @@ bool kst_list_step(int key, const kst_list_page& page, int item_count, int* targ
     }
 }
 
+kst_list_widths kst_measure_items(const kst_list_item* items, int item_count) {
+    kst_list_widths w;
+    for (int i = 0; i < item_count; ++i) {
+        w.tag = std::max(w.tag, kst_text_columns(items[i].tag));
+        w.text = std::max(w.text, kst_text_columns(items[i].text));
+    }
+    return w;
+}
+
+void kst_clear_list_row(WINDOW* win, int row, int cols) {
+    wmove(win, row, 0);
+    for (int x = 0; x < cols; ++x)
+        waddch(win, ' ');
+}
+
+void kst_keep_first_on(kst_list_item* items, int item_count) {
+    bool seen = false;
+    for (int i = 0; i < item_count; ++i) {
+        if (items[i].state == 0) continue;
+        if (seen) items[i].state = 0;
+        seen = true;
+    }
+}
+
 int kst_default_list_index(const kst_list_item* items) {
     if (kestro_vars.default_item == nullptr) return 0;
     for (int i = 0; items[i].tag != nullptr; ++i)
@@ -155,5 +180,247 @@ void kst_help_result(int* code, const char** text, const kst_list_item* item) {
         *code = KST_ITEM_HELP;
     } else {
         *text = item->tag;
+    }
+}
+
+void kst_add_list_last_key() {
+    if (!kestro_vars.last_key) return;
+    if (kst_result_started()) kst_add_item_separator();
+    kst_add_last_key(-1);
+}
+
+int kst_list_read_key(WINDOW* win, int* fkey, bool with_mouse) {
+    int key = 0;
+    do
+        key = with_mouse ? kst_getc_mouse(win, fkey) : kst_getc(win, fkey);
+    while (key == -1 && kestro_state.callback_list != nullptr);
+    return key;
+}
+
+namespace {
+
+void answer_unused(kst_unused answer) {
+    if (answer == kst_unused::bell)
+        beep();
+    else if (answer == kst_unused::flash)
+        flash();
+}
+
+} // namespace
+
+kst_list_view::kst_list_view(const kst_list_rules& list_rules, kst_list_item* list_items, int count)
+    : rules(list_rules), items(list_items), item_count(count), labels(kst_labels_ok_cancel()),
+      focus(kestro_state.visit_items ? KST_LIST_FOCUS : kst_default_button()) {}
+
+kst_list_view::~kst_list_view() {
+    close();
+}
+
+void kst_list_view::close() {
+    kst_mouse_clear();
+    // The list window may carry bindings of its own; --keep-window leaves the box standing.
+    if (list_window != nullptr) kst_forget_window(list_window);
+    if (main_window != nullptr) {
+        if (rules.forget_kept_box) kst_forget_window(main_window);
+        kst_delete_window(main_window);
+    }
+    list_window = nullptr;
+    main_window = nullptr;
+}
+
+kst_list_answer kst_list_view::own_key(int, int, int*) {
+    return kst_list_answer::not_mine;
+}
+
+void kst_list_view::place_item(int place) {
+    const int rows = page_rows();
+    if (place >= rows) {
+        page.top_index = place - rows + 1;
+        page.current_row = rows - 1;
+    } else {
+        page.top_index = 0;
+        page.current_row = place;
+    }
+}
+
+void kst_list_view::move_to_row(int r) {
+    if (r == page.current_row || item_count <= 0) return;
+    const int rows = page_rows();
+    if (r >= 0 && r < rows) {
+        page.current_row = r;
+    } else if (r >= rows) {
+        page.top_index += r - rows + 1;
+        page.current_row = rows - 1;
+    } else {
+        page.top_index += r;
+        page.current_row = 0;
+    }
+    draw_page();
+}
+
+void kst_list_view::draw_buttons() const {
+    kst_draw_buttons(main_window, height - 2, 0, labels, focus, false, width);
+}
+
+// A character: a button's hot key while a button has the focus (under --visit-items), else an
+// item's; then a digit for a row of the page.
+kst_list_answer kst_list_view::answer_character(int key) {
+    if (rules.nul_is_nothing && key <= 0) return kst_list_answer::handled;
+    if (kestro_state.visit_items && focus != KST_LIST_FOCUS) {
+        const int button = kst_match_button_hotkey(key, labels);
+        if (button >= 0) {
+            focus = button;
+            ungetch('\n');
+            return kst_list_answer::handled;
+        }
+    } else {
+        const bool by_text =
+            rules.hotkey_text == kst_hotkey_text::tag ? kestro_vars.no_tags : !kestro_vars.no_items;
+        const int found =
+            kst_find_hotkey(item_count, page.current(), by_text,
+                            [this](int i) -> const kst_list_item& { return items[i]; });
+        if (found >= 0) {
+            move_to_row(found - page.top_index);
+            return kst_list_answer::handled;
+        }
+    }
+    if (key >= '1' && key <= '9' && key - '0' <= page.page_items)
+        move_to_row(key - '1');
+    else
+        answer_unused(rules.unused_char);
+    return kst_list_answer::handled;
+}
+
+kst_list_answer kst_list_view::answer_key(int key, int fkey, int* code) {
+    if (fkey == 0) return answer_character(key);
+    kst_click click = kst_decode_click(key);
+    // A scroll arrow stands for the curses key its region carries.
+    if (click.kind == kst_click_kind::scroll && rules.arrows_page) {
+        fkey = 1;
+        key = kst_translate_key(main_window, click.value, &fkey);
+        click = kst_decode_click(key);
+    }
+    if (click.kind == kst_click_kind::row) {
+        const int row = click.value / rows_per_item;
+        if (row >= page.page_items || page.top_index + row >= item_count) {
+            beep();
+        } else {
+            move_to_row(row);
+            if (rules.row_click_toggles) toggle();
+        }
+        return kst_list_answer::handled;
+    }
+    if (click.kind != kst_click_kind::none) {
+        const int button_code = kst_ok_buttoncode(click.code);
+        if (rules.click_presses_button && button_code != -1) {
+            focus = click.code;
+            ungetch('\n');
+        } else if (!rules.click_presses_button && button_code >= 0) {
+            *code = button_code;
+            return kst_list_answer::decided;
+        } else {
+            answer_unused(rules.unused_click);
+        }
+        return kst_list_answer::handled;
+    }
+    if (key == rules.first_key) {
+        move_to_row(-page.top_index);
+        return kst_list_answer::handled;
+    }
+    if (key == rules.last_key) {
+        move_to_row(item_count - 1 - page.top_index);
+        return kst_list_answer::handled;
+    }
+    switch (key) {
+    case KSTK_PAGE_NEXT:
+    case KSTK_PAGE_PREV:
+    case KSTK_ITEM_NEXT:
+    case KSTK_ITEM_PREV: {
+        int target = page.current_row;
+        if (kst_list_step(key, page, item_count, &target)) move_to_row(target);
+        return kst_list_answer::handled;
+    }
+    case KSTK_FIELD_NEXT:
+        focus = kst_focus_after(labels, focus);
+        return kst_list_answer::handled;
+    case KSTK_FIELD_PREV:
+        focus = kst_focus_before(labels, focus);
+        return kst_list_answer::handled;
+    case KSTK_TOGGLE:
+        if (!rules.space_chooses) {
+            toggle();
+            return kst_list_answer::handled;
+        }
+        [[fallthrough]];
+    case KSTK_ENTER:
+        *code = kestro_vars.no_ok ? KST_OK : kst_ok_buttoncode(focus);
+        return kst_list_answer::decided;
+    case KSTK_LEAVE:
+        // Under --no-ok with the list focused there is no button: the code is -1.
+        *code = kst_ok_buttoncode(focus);
+        return kst_list_answer::decided;
+    case KEY_RESIZE:
+        return kst_list_answer::rebuild;
+    default:
+        return kst_list_answer::not_mine;
+    }
+}
+
+int kst_list_view::run(int asked_height, int asked_width, int place) {
+    const int start_lines = kst_screen_lines();
+    const int start_cols = kst_screen_cols();
+    int box_height = asked_height;
+    int box_width = asked_width;
+    bool rebuild = true;
+    for (;;) {
+        if (rebuild) {
+            lay_out(box_height, box_width, place);
+            draw_buttons();
+            rebuild = false;
+        }
+        if (focus == KST_LIST_FOCUS) place_cursor();
+
+        int fkey = 0;
+        int key = kst_list_read_key(main_window, &fkey);
+        int code = KST_UNKNOWN;
+        if (kst_result_key(key, fkey, &code)) {
+            int button = 0;
+            if (!kst_button_key(code, &button, &key, &fkey)) return code;
+            focus = button;
+        }
+        code = KST_UNKNOWN;
+        kst_list_answer answer = answer_key(key, fkey, &code);
+        if (answer == kst_list_answer::not_mine) answer = own_key(key, fkey, &code);
+        switch (answer) {
+        case kst_list_answer::not_mine:
+            answer_unused(rules.unused_key);
+            break;
+        case kst_list_answer::rebuild:
+            // The states and the current item stay; the box goes back to the size asked, or
+            // grows with the screen.
+            kst_catch_resize(main_window);
+            if (rules.grows_with_screen) {
+                const int lines = kst_screen_lines();
+                const int cols = kst_screen_cols();
+                box_height =
+                    lines >= start_lines ? asked_height + lines - start_lines : asked_height;
+                box_width = cols >= start_cols ? asked_width + cols - start_cols : asked_width;
+            }
+            place = page.current();
+            kst_forget_window(list_window);
+            kst_forget_window(main_window);
+            kst_prepare_redraw(main_window);
+            main_window = nullptr;
+            list_window = nullptr;
+            rebuild = true;
+            continue;
+        case kst_list_answer::handled:
+        case kst_list_answer::decided:
+            break;
+        }
+        draw_buttons();
+        if (answer != kst_list_answer::decided) continue;
+        const int result = choose(code);
+        if (result != KST_UNKNOWN) return result;
     }
 }

@@ -20,16 +20,8 @@ constexpr key_binding menubox_bindings[] = {
     KST_HELP_KEYS,
     KST_ENTER_KEYS,
     KST_CHAR_KEY(' ', KSTK_TOGGLE),
-    KST_FUNC_KEY(KEY_RIGHT, KSTK_FIELD_NEXT),
-    KST_CHAR_KEY(KST_CTRL('I'), KSTK_FIELD_NEXT),
-    KST_FUNC_KEY(KEY_BTAB, KSTK_FIELD_PREV),
-    KST_FUNC_KEY(KEY_LEFT, KSTK_FIELD_PREV),
-    KST_CHAR_KEY('+', KSTK_ITEM_NEXT),
-    KST_FUNC_KEY(KEY_DOWN, KSTK_ITEM_NEXT),
-    KST_CHAR_KEY(KST_CTRL('N'), KSTK_ITEM_NEXT),
-    KST_CHAR_KEY('-', KSTK_ITEM_PREV),
-    KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
-    KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
+    KST_FIELD_STEP_KEYS,
+    KST_ITEM_STEP_KEYS,
     KST_FUNC_KEY(KEY_HOME, KSTK_PAGE_FIRST),
     KST_FUNC_KEY(KEY_END, KSTK_PAGE_LAST),
     KST_FUNC_KEY(KEY_LL, KSTK_PAGE_LAST),
@@ -49,8 +41,24 @@ static_assert(kst_bindings_terminated(menu_bindings));
 
 namespace {
 
-constexpr int LIST_FOCUS = -1;
-// The kinds of cell draw_menu_item draws.
+// Keys, clicks and resizes as the menu answers them.
+constexpr kst_list_rules menu_rules = {
+    .first_key = KSTK_PAGE_FIRST,
+    .last_key = KSTK_PAGE_LAST,
+    .unused_char = kst_unused::nothing,
+    .nul_is_nothing = false,
+    .unused_key = kst_unused::flash,
+    .unused_click = kst_unused::flash,
+    .click_presses_button = true,
+    .arrows_page = false,
+    .row_click_toggles = false,
+    .space_chooses = true,
+    .hotkey_text = kst_hotkey_text::tag,
+    .grows_with_screen = true,
+    .forget_kept_box = false,
+};
+
+// The kinds of cell draw_item draws.
 enum { PLAIN_CELL = 0, CURRENT_CELL = 1, EDITED_CELL = 2 };
 
 // Only the heap texts of a confirmed rename are owned; they live until the program ends.
@@ -59,82 +67,83 @@ std::vector<kst_heap_text>& renamed_texts() {
     return texts;
 }
 
-// The geometry of one layout pass and the windows it made; the windows go on every way out of
-// the engine. The list window's bindings are forgotten on their own, since --keep-window leaves
-// the box standing.
-struct menu_layout {
-    WINDOW* main_window = nullptr;
-    WINDOW* list_window = nullptr;
-    int height = 0;
-    int width = 0;
-    int box_row = 0;
-    int box_col = 0;
-    int tag_col = 0;
-    int text_col = 0;
-    int list_rows = 0;
-    int list_cols = 0;
-    kst_list_item* items = nullptr;
-    int item_count = 0;
-    bool input_menu = false;
-
-    menu_layout() = default;
-    menu_layout(const menu_layout&) = delete;
-    menu_layout& operator=(const menu_layout&) = delete;
-    ~menu_layout() {
-        kst_mouse_clear();
-        if (list_window != nullptr) kst_forget_window(list_window);
-        if (main_window != nullptr) kst_delete_window(main_window);
+// The menu over the engine: its geometry, one layout pass at a time, and its rows. The input
+// menu draws each item as a three-row cell and renames the chosen one in place.
+class menu_view : public kst_list_view {
+  public:
+    menu_view(const char* title, const char* prompt, int menu_height, kst_list_item* items,
+              int item_count, kst_rename_function rename, bool input_menu)
+        : kst_list_view(menu_rules, items, item_count), title_(title), prompt_(prompt),
+          menu_height_(menu_height), rename_(rename), input_menu_(input_menu),
+          widths_(kst_measure_items(items, item_count)) {
+        if (input_menu) rows_per_item = 3;
     }
+
+    void lay_out(int height, int width, int place) override;
+    void draw_page() override;
+    void place_cursor() override {
+        wmove(main_window,
+              box_row_ + 1 + (input_menu_ ? page.current_row * 3 + 1 : page.current_row),
+              box_col_ + tag_col_ + 1);
+    }
+    int choose(int code) override;
+
+  private:
+    void draw_item(const kst_list_item& item, int row, int kind) const;
+    void choose_columns();
+    int rename_current(const std::string& result_before);
+
+    const char* const title_;
+    const char* const prompt_;
+    const int menu_height_;
+    const kst_rename_function rename_;
+    const bool input_menu_;
+    const kst_list_widths widths_;
+    kst_heap_text prompt_copy_;
+    int box_row_ = 0;
+    int box_col_ = 0;
+    int tag_col_ = 0;
+    int text_col_ = 0;
+    int list_rows_ = 0;
+    int list_cols_ = 0;
 };
 
-// An input menu whose list is too low for one cell shows none, but still has a current item:
-// the page arithmetic counts one row so that the current index stays inside the list.
-int page_rows(const kst_list_page& p) {
-    return std::max(p.page_items, 1);
-}
-
-void draw_menu_item(const menu_layout& m, const kst_list_item& item, int row, int kind) {
-    WINDOW* win = m.list_window;
+void menu_view::draw_item(const kst_list_item& item, int row, int kind) const {
+    WINDOW* win = list_window;
     attr_t saved_attr = 0;
     short saved_pair = 0;
     wattr_get(win, &saved_attr, &saved_pair, nullptr);
 
-    const int y = m.input_menu ? row * 3 + 1 : row;
-    if (m.input_menu) {
+    const int y = input_menu_ ? row * 3 + 1 : row;
+    if (input_menu_) {
         wattrset(win, kst_attr(kind == PLAIN_CELL ? item_color : item_selected_color));
-        for (int r = y - 1; r <= y + 1; ++r) {
-            wmove(win, r, 0);
-            for (int x = 0; x < m.list_cols; ++x)
-                waddch(win, ' ');
-        }
+        for (int r = y - 1; r <= y + 1; ++r)
+            kst_clear_list_row(win, r, list_cols_);
     } else {
         wattrset(win, kst_attr(menubox_color));
-        wmove(win, y, 0);
-        for (int x = 0; x < m.list_cols; ++x)
-            waddch(win, ' ');
+        kst_clear_list_row(win, y, list_cols_);
     }
 
     const bool both_cells = !kestro_vars.no_tags && !kestro_vars.no_items;
     const char* cell_text = item.text;
     bool cell_hotkey = false;
     if (both_cells) {
-        wmove(win, y, m.tag_col);
-        kst_draw_list_text(win, item.tag, m.text_col - m.tag_col - 2, true, kind != PLAIN_CELL);
+        wmove(win, y, tag_col_);
+        kst_draw_list_text(win, item.tag, text_col_ - tag_col_ - 2, true, kind != PLAIN_CELL);
     } else {
         cell_text = kestro_vars.no_items ? item.tag : item.text;
         cell_hotkey = true;
     }
 
-    int cell_col = m.text_col;
-    int cell_width = m.list_cols - m.text_col;
-    if (m.input_menu) {
+    int cell_col = text_col_;
+    int cell_width = list_cols_ - text_col_;
+    if (input_menu_) {
         const chtype frame = kst_attr(kind == PLAIN_CELL     ? item_color
                                       : kind == CURRENT_CELL ? item_selected_color
                                                              : kestro_color);
-        kst_draw_box(win, y - 1, m.text_col, 3, m.list_cols - 1 - m.text_col - m.tag_col, frame,
-                     frame);
-        cell_col = m.text_col + 1;
-        cell_width = m.list_cols - m.text_col - 3;
+        kst_draw_box(win, y - 1, text_col_, 3, list_cols_ - 1 - text_col_ - tag_col_, frame, frame);
+        cell_col = text_col_ + 1;
+        cell_width = list_cols_ - text_col_ - 3;
     }
     wmove(win, y, cell_col);
     kst_draw_list_text(win, cell_text, cell_width, cell_hotkey, kind != PLAIN_CELL);
@@ -143,50 +152,32 @@ void draw_menu_item(const menu_layout& m, const kst_list_item& item, int row, in
 }
 
 // Draws only the rows of the visible page, whatever the length of the list.
-void draw_menu_page(const menu_layout& m, const kst_list_page& p) {
-    for (int i = 0; i < p.page_items && p.top_index + i < m.item_count; ++i)
-        draw_menu_item(m, m.items[p.top_index + i], i,
-                       i == p.current_row ? CURRENT_CELL : PLAIN_CELL);
-    if (m.input_menu) {
-        wattrset(m.list_window, kst_attr(menubox_color));
-        for (int r = m.list_rows - m.list_rows % 3; r < m.list_rows; ++r) {
-            wmove(m.list_window, r, 0);
-            for (int x = 0; x < m.list_cols; ++x)
-                waddch(m.list_window, ' ');
-        }
+void menu_view::draw_page() {
+    const kst_list_page& p = page;
+    for (int i = 0; i < p.page_items && p.top_index + i < item_count; ++i)
+        draw_item(items[p.top_index + i], i, i == p.current_row ? CURRENT_CELL : PLAIN_CELL);
+    if (input_menu_) {
+        wattrset(list_window, kst_attr(menubox_color));
+        for (int r = list_rows_ - list_rows_ % 3; r < list_rows_; ++r)
+            kst_clear_list_row(list_window, r, list_cols_);
     }
-    wnoutrefresh(m.list_window);
-    kst_draw_scroll_indicators(m.main_window, p.top_index, p.top_index, p.top_index + p.page_items,
-                               m.item_count, m.box_col, m.box_col + m.list_cols, m.box_row,
-                               m.box_row + m.list_rows + 1, kst_attr(menubox_border2_color),
+    wnoutrefresh(list_window);
+    kst_draw_scroll_indicators(main_window, p.top_index, p.top_index, p.top_index + p.page_items,
+                               item_count, box_col_, box_col_ + list_cols_, box_row_,
+                               box_row_ + list_rows_ + 1, kst_attr(menubox_border2_color),
                                kst_attr(menubox_border_color));
-}
-
-// The widest tag and item text, measured once per run: a long list is walked only here.
-struct list_widths {
-    int tag = 0;
-    int text = 0;
-};
-
-list_widths measure_items(const kst_list_item* items, int item_count) {
-    list_widths w;
-    for (int i = 0; i < item_count; ++i) {
-        w.tag = std::max(w.tag, kst_text_columns(items[i].tag));
-        w.text = std::max(w.text, kst_text_columns(items[i].text));
-    }
-    return w;
 }
 
 // The tag and text columns: centred in the plain menu, from the left in the input menu; a tag
 // column too wide for the list gives up width in proportion.
-void choose_columns(menu_layout& m, list_widths widths) {
-    int tag_width = widths.tag;
-    const int text_width = widths.text;
-    const int avail = m.list_cols - 2;
+void menu_view::choose_columns() {
+    int tag_width = widths_.tag;
+    const int text_width = widths_.text;
+    const int avail = list_cols_ - 2;
     if (kestro_vars.no_tags || kestro_vars.no_items) {
         const int shown = kestro_vars.no_tags ? text_width : tag_width;
-        m.tag_col = m.input_menu ? 0 : (avail - std::min(shown, avail)) / 2;
-        m.text_col = m.tag_col;
+        tag_col_ = input_menu_ ? 0 : (avail - std::min(shown, avail)) / 2;
+        text_col_ = tag_col_;
         return;
     }
     int total = tag_width + text_width;
@@ -197,137 +188,95 @@ void choose_columns(menu_layout& m, list_widths widths) {
                 std::max(limit, static_cast<int>(static_cast<double>(tag_width) * avail / total));
         total = avail;
     }
-    m.tag_col = m.input_menu ? 0 : (avail - total) / 2;
-    m.text_col = m.tag_col + tag_width + 2;
+    tag_col_ = input_menu_ ? 0 : (avail - total) / 2;
+    text_col_ = tag_col_ + tag_width + 2;
 }
 
-// Makes and draws the box for the requested size and places item `place` on the page.
-void lay_out(menu_layout& m, kst_list_page& p, const char* title, const char* prompt, int height,
-             int width, int menu_height, list_widths widths, const char** labels, int place) {
-    const bool tall = !m.input_menu && (height > 1 || width > 1);
-    const int shrink = !m.input_menu && height == 0 && width == 0 && menu_height <= 1 ? 1 : 0;
+void menu_view::lay_out(int height, int width, int place) {
+    prompt_copy_ = kst_prompt_copy(prompt_);
+    const char* prompt = prompt_copy_.get();
+    int menu_height = menu_height_;
+    const bool tall = !input_menu_ && (height > 1 || width > 1);
+    const int shrink = !input_menu_ && height == 0 && width == 0 && menu_height <= 1 ? 1 : 0;
     // The list's width as kst_list_width gives it: the item texts are empty under --no-items.
-    const int min_width = std::max(widths.tag + widths.text + 10, 26);
+    const int min_width = std::max(widths_.tag + widths_.text + 10, 26);
     if (menu_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(menu_height, 5 - shrink),
+        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(menu_height, 5 - shrink),
                       min_width);
     } else {
-        kst_auto_size(title, prompt, &height, &width, 5 - shrink, min_width);
-        kst_list_height(&height, &menu_height, m.item_count);
+        kst_auto_size(title_, prompt, &height, &width, 5 - shrink, min_width);
+        kst_list_height(&height, &menu_height, item_count);
     }
     kst_widen_for_buttons(labels, &width);
-    m.main_window = kst_open_widget_box(height, width, "menubox", menubox_bindings, labels);
-    m.height = height;
-    m.width = width;
-    const int left = getbegx(m.main_window);
-    const int top = getbegy(m.main_window);
+    main_window = kst_open_widget_box(height, width, "menubox", menubox_bindings, labels);
+    this->height = height;
+    this->width = width;
+    const int left = getbegx(main_window);
+    const int top = getbegy(main_window);
 
     const chtype box_attr = kst_attr(kestro_color);
-    const chtype border_attr = kst_attr(border_color);
-    const chtype border2_attr = kst_attr(border2_color);
-    kst_draw_button_separator(m.main_window, border_attr, border2_attr, box_attr);
-    kst_draw_box_title(m.main_window, title);
-    kst_draw_hline_text(m.main_window, false);
-    wattrset(m.main_window, box_attr);
+    kst_draw_button_separator(main_window, kst_attr(border_color), kst_attr(border2_color),
+                              box_attr);
+    kst_draw_box_title(main_window, title_);
+    kst_draw_hline_text(main_window, false);
+    wattrset(main_window, box_attr);
     int prompt_rows = 0;
-    kst_layout_text(m.main_window, prompt, height - 5, width, &prompt_rows, nullptr);
+    kst_layout_text(main_window, prompt, height - 5, width, &prompt_rows, nullptr);
 
-    m.box_row = prompt_rows + 1;
-    m.box_col = 2;
-    m.list_cols = width - 6;
-    m.list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
-    p.page_items = m.input_menu
-                       ? static_cast<int>(std::min<long long>(3LL * m.item_count, m.list_rows) / 3)
-                       : std::min(m.item_count, m.list_rows);
+    box_row_ = prompt_rows + 1;
+    box_col_ = 2;
+    list_cols_ = width - 6;
+    list_rows_ = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    page.page_items = input_menu_
+                          ? static_cast<int>(std::min<long long>(3LL * item_count, list_rows_) / 3)
+                          : std::min(item_count, list_rows_);
 
-    m.list_window = kst_create_subwindow(m.main_window, m.list_rows, m.list_cols,
-                                         top + m.box_row + 1, left + 3);
-    kst_register_window(m.list_window, "menu", menu_bindings);
-    kst_bind_button_hotkeys(m.list_window, "menu", labels);
-    kst_draw_box(m.main_window, m.box_row, m.box_col, m.list_rows + 2, m.list_cols + 2,
+    list_window =
+        kst_create_subwindow(main_window, list_rows_, list_cols_, top + box_row_ + 1, left + 3);
+    kst_register_window(list_window, "menu", menu_bindings);
+    kst_bind_button_hotkeys(list_window, "menu", labels);
+    kst_draw_box(main_window, box_row_, box_col_, list_rows_ + 2, list_cols_ + 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
-    choose_columns(m, widths);
+    choose_columns();
 
-    if (place >= page_rows(p)) {
-        p.top_index = place - page_rows(p) + 1;
-        p.current_row = page_rows(p) - 1;
-    } else {
-        p.top_index = 0;
-        p.current_row = place;
-    }
-    draw_menu_page(m, p);
-    kst_mouse_mkgrid(m.box_row + 1, m.box_col, m.list_rows + 2, m.list_cols + 2, KST_REGION_LIST, 1,
-                     1, 1);
-    kst_draw_buttons(m.main_window, height - 2, 0, labels, -1, false, width);
-    kst_trace_screen(m.main_window);
-}
-
-// Moves the highlight to row t of the page, scrolling when t lies outside it.
-void move_to_row(const menu_layout& m, kst_list_page& p, int t) {
-    if (t == p.current_row) return;
-    if (t >= 0 && t < page_rows(p)) {
-        p.current_row = t;
-    } else if (t >= page_rows(p)) {
-        p.top_index += t - page_rows(p) + 1;
-        p.current_row = page_rows(p) - 1;
-    } else {
-        p.top_index += t;
-        p.current_row = 0;
-    }
-    draw_menu_page(m, p);
-}
-
-// Appends the --last-key entry after a result.
-void add_last_key_entry() {
-    if (!kestro_vars.last_key) return;
-    if (kst_result_started()) kst_add_item_separator();
-    kst_add_last_key(-1);
-}
-
-int read_key(WINDOW* win, int* fkey, bool with_mouse) {
-    // Beside background tasks the reader wakes with no key whenever their inputs are idle; only
-    // a key decides anything.
-    int key = 0;
-    do
-        key = with_mouse ? kst_getc_mouse(win, fkey) : kst_getc(win, fkey);
-    while (key == -1 && kestro_state.callback_list != nullptr);
-    return key;
+    place_item(place);
+    draw_page();
+    kst_mouse_mkgrid(box_row_ + 1, box_col_, list_rows_ + 2, list_cols_ + 2, KST_REGION_LIST, 1, 1,
+                     1);
+    kst_draw_buttons(main_window, height - 2, 0, labels, -1, false, width);
+    kst_trace_screen(main_window);
 }
 
 // The input menu's rename: edits the current item's text in its cell. Returns the code that ends
 // the widget, or KST_UNKNOWN to go on with the menu (a kept rename or an abandoned one).
-int input_menu_edit(const menu_layout& m, const kst_list_page& p, kst_rename_function rename,
-                    const std::string& result_before, const char** labels, int focus) {
-    kst_list_item& item = m.items[p.current()];
+int menu_view::rename_current(const std::string& result_before) {
+    kst_list_item& item = items[page.current()];
     const std::size_t text_length = strlen(item.text);
     const std::size_t limit = static_cast<std::size_t>(kst_input_limit(static_cast<int>(
         std::max<std::size_t>(std::min<std::size_t>(text_length + 1, 1u << 30), 2048))));
-    std::vector<char> buffer;
-    try {
-        // The editor may grow the text up to its own limit, whatever the buffer was sized for.
-        buffer.assign(std::max(limit, static_cast<std::size_t>(kst_input_limit(-1))) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in input_menu_edit");
-    }
+    // The editor may grow the text up to its own limit, whatever the buffer was sized for.
+    std::vector<char> buffer = kst_zeroed_records<char>(
+        static_cast<int>(std::max(limit, static_cast<std::size_t>(kst_input_limit(-1))) + 1),
+        "input_menu_edit");
     // A text longer than the editor's limit is cut to it.
     memcpy(buffer.data(), item.text, std::min(text_length, buffer.size() - 1));
     char* text = buffer.data();
     int cursor = 0;
-    draw_menu_item(m, item, p.current_row, EDITED_CELL);
+    draw_item(item, page.current_row, EDITED_CELL);
 
-    const int y = p.current_row * 3 + 1;
-    const int field_col = m.text_col + 1;
-    const int field_width = m.list_cols - m.text_col - 3;
+    const int y = page.current_row * 3 + 1;
+    const int field_col = text_col_ + 1;
+    const int field_width = list_cols_ - text_col_ - 3;
     int key = 0;
     int fkey = 0;
     bool first = true;
     bool abandon = false;
     for (;;) {
         if (kst_edit_line(text, &cursor, key, fkey, first) != 0) {
-            kst_draw_field(m.list_window, text, cursor, kst_attr(inputbox_color), y, field_col,
+            kst_draw_field(list_window, text, cursor, kst_attr(inputbox_color), y, field_col,
                            field_width, false, true);
             first = false;
-            key = read_key(m.list_window, &fkey, false);
+            key = kst_list_read_key(list_window, &fkey, false);
             int code = KST_UNKNOWN;
             if (kst_result_key(key, fkey, &code)) {
                 if (code == KST_CANCEL) {
@@ -343,19 +292,38 @@ int input_menu_edit(const menu_layout& m, const kst_list_page& p, kst_rename_fun
     }
 
     if (!abandon) {
-        const int code = rename(m.items, p.current(), text);
+        const int code = rename_(items, page.current(), text);
         if (code != KST_UNKNOWN) return code;
         renamed_texts().emplace_back(kst_strclone(text));
         item.text = renamed_texts().back().get();
-        draw_menu_item(m, item, p.current_row, CURRENT_CELL);
+        draw_item(item, page.current_row, CURRENT_CELL);
     } else {
-        draw_menu_item(m, item, p.current_row, CURRENT_CELL);
+        draw_item(item, page.current_row, CURRENT_CELL);
         kst_set_result(result_before.c_str());
     }
     // The list window is a sub-window: refreshing the box alone would not show the cell.
-    wnoutrefresh(m.list_window);
-    kst_draw_buttons(m.main_window, m.height - 2, 0, labels, focus, false, m.width);
+    wnoutrefresh(list_window);
+    draw_buttons();
     return KST_UNKNOWN;
+}
+
+// The chosen tag (or the HELP result) goes into the result; the input menu's Extra button
+// renames the current item instead of ending.
+int menu_view::choose(int code) {
+    if (code == -1) return KST_UNKNOWN;
+    const std::string result_before =
+        kestro_vars.input_result != nullptr ? kestro_vars.input_result : "";
+    const kst_list_item* chosen = item_count > 0 ? &items[page.current()] : nullptr;
+    if ((code == KST_OK || code == KST_EXTRA) && chosen != nullptr) {
+        kst_add_result_item(chosen->tag);
+    } else if (code == KST_HELP && chosen != nullptr) {
+        const char* text = "";
+        kst_help_result(&code, &text, chosen);
+        kst_add_result_item(text);
+    }
+    kst_add_list_last_key();
+    if (input_menu_ && code == KST_EXTRA && chosen != nullptr) return rename_current(result_before);
+    return code;
 }
 
 int menu_rename_result(kst_list_item* items, int current, const char* text) {
@@ -364,7 +332,7 @@ int menu_rename_result(kst_list_item* items, int current, const char* text) {
     kst_add_result_item(items[current].tag);
     kst_add_result(" ");
     kst_add_result_item(text);
-    add_last_key_entry();
+    kst_add_list_last_key();
     return KST_EXTRA;
 }
 
@@ -377,11 +345,8 @@ int menu_no_rename(kst_list_item*, int, const char*) {
 
 int kst_menubox(const char* title, const char* prompt, int height, int width, int menu_height,
                 int item_count, kst_list_item* items, int* current, kst_rename_function rename) {
-    const bool input_menu = rename != menu_no_rename;
-    const char** labels = kst_labels_ok_cancel();
-    int focus = kestro_state.visit_items ? LIST_FOCUS : kst_default_button();
-    int place = kst_default_list_index(items);
-    int result = KST_UNKNOWN;
+    menu_view menu(title, prompt, menu_height, items, item_count, rename, rename != menu_no_rename);
+    const int place = kst_default_list_index(items);
 
     kst_trace_printf("# menubox args:\n");
     kst_trace_string("title", title);
@@ -394,158 +359,9 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
     kestro_state.plain_buttons = true;
     kst_note_output();
 
-    list_widths widths = measure_items(items, item_count);
-    const int start_lines = kst_screen_lines();
-    const int start_cols = kst_screen_cols();
-    int box_height = height;
-    int box_width = width;
-    kst_list_page p;
-    {
-        menu_layout m;
-        m.items = items;
-        m.item_count = item_count;
-        m.input_menu = input_menu;
-        bool rebuild = true;
-        kst_heap_text prompt_copy;
-        while (result == KST_UNKNOWN) {
-            if (rebuild) {
-                prompt_copy = kst_prompt_copy(prompt);
-                lay_out(m, p, title, prompt_copy.get(), box_height, box_width, menu_height, widths,
-                        labels, place);
-                kst_draw_buttons(m.main_window, m.height - 2, 0, labels, focus, false, m.width);
-                rebuild = false;
-            }
-            if (focus == LIST_FOCUS)
-                wmove(m.main_window,
-                      m.box_row + 1 + (input_menu ? p.current_row * 3 + 1 : p.current_row),
-                      m.box_col + m.tag_col + 1);
-
-            int fkey = 0;
-            int key = read_key(m.main_window, &fkey, true);
-            int code = KST_UNKNOWN;
-            if (kst_result_key(key, fkey, &code)) {
-                int button = 0;
-                if (!kst_button_key(code, &button, &key, &fkey)) {
-                    result = code;
-                    break;
-                }
-                focus = button;
-            }
-
-            int target = p.current_row;
-            code = KST_UNKNOWN;
-            const kst_click click = kst_decode_click(key);
-            if (fkey == 0) {
-                const int button = kestro_state.visit_items && focus != LIST_FOCUS
-                                       ? kst_match_button_hotkey(key, labels)
-                                       : -1;
-                bool found = false;
-                if (button >= 0) {
-                    focus = button;
-                    ungetch('\n');
-                    found = true;
-                } else if (!(kestro_state.visit_items && focus != LIST_FOCUS)) {
-                    const int raw = kst_last_key();
-                    const int now = p.current();
-                    for (int n = 1; n <= item_count; ++n) {
-                        const int i = (now + n) % item_count;
-                        if (kst_match_hotkey(raw,
-                                             kestro_vars.no_tags ? items[i].text : items[i].tag)) {
-                            kst_forget_last_key();
-                            target = i - p.top_index;
-                            found = true;
-                            break;
-                        }
-                    }
-                }
-                if (!found && key >= '1' && key <= '9' && key - '0' <= p.page_items)
-                    target = key - '1';
-            } else if (click.kind == kst_click_kind::row) {
-                const int offset = click.value / (input_menu ? 3 : 1);
-                if (offset >= p.page_items)
-                    beep();
-                else
-                    target = offset;
-            } else if (click.kind != kst_click_kind::none) {
-                // The menu binds no arrow keys: any click but a row's must be a button's.
-                if (kst_ok_buttoncode(click.code) != -1) {
-                    focus = click.code;
-                    ungetch('\n');
-                } else {
-                    flash();
-                }
-            } else {
-                switch (key) {
-                case KSTK_PAGE_FIRST:
-                    target = -p.top_index;
-                    break;
-                case KSTK_PAGE_LAST:
-                    target = item_count - 1 - p.top_index;
-                    break;
-                case KSTK_PAGE_NEXT:
-                case KSTK_PAGE_PREV:
-                case KSTK_ITEM_NEXT:
-                case KSTK_ITEM_PREV:
-                    kst_list_step(key, p, item_count, &target);
-                    break;
-                case KSTK_FIELD_NEXT:
-                    focus = kst_focus_after(labels, focus);
-                    break;
-                case KSTK_FIELD_PREV:
-                    focus = kst_focus_before(labels, focus);
-                    break;
-                case KSTK_ENTER:
-                case KSTK_TOGGLE:
-                    code = kestro_vars.no_ok ? KST_OK : kst_ok_buttoncode(focus);
-                    break;
-                case KSTK_LEAVE:
-                    code = kst_ok_buttoncode(focus);
-                    break;
-                case KEY_RESIZE:
-                    kst_catch_resize(m.main_window);
-                    box_height = kst_screen_lines() >= start_lines
-                                     ? height + kst_screen_lines() - start_lines
-                                     : height;
-                    box_width = kst_screen_cols() >= start_cols
-                                    ? width + kst_screen_cols() - start_cols
-                                    : width;
-                    place = p.current();
-                    kst_forget_window(m.list_window);
-                    kst_forget_window(m.main_window);
-                    kst_prepare_redraw(m.main_window);
-                    m.main_window = nullptr;
-                    m.list_window = nullptr;
-                    rebuild = true;
-                    continue;
-                default:
-                    flash();
-                    break;
-                }
-            }
-            if (item_count > 0) move_to_row(m, p, target);
-            kst_draw_buttons(m.main_window, m.height - 2, 0, labels, focus, false, m.width);
-
-            if (code == KST_UNKNOWN || code == -1) continue;
-            // Choosing.
-            const std::string result_before =
-                kestro_vars.input_result != nullptr ? kestro_vars.input_result : "";
-            const kst_list_item* chosen = item_count > 0 ? &items[p.current()] : nullptr;
-            if ((code == KST_OK || code == KST_EXTRA) && chosen != nullptr) {
-                kst_add_result_item(chosen->tag);
-            } else if (code == KST_HELP && chosen != nullptr) {
-                const char* text = "";
-                kst_help_result(&code, &text, chosen);
-                kst_add_result_item(text);
-            }
-            add_last_key_entry();
-            if (input_menu && code == KST_EXTRA && chosen != nullptr) {
-                result = input_menu_edit(m, p, rename, result_before, labels, focus);
-                continue;
-            }
-            result = code;
-        }
-    }
-    const int index = p.current();
+    const int result = menu.run(height, width, place);
+    const int index = menu.page.current();
+    menu.close();
     kst_trace_number("current", index);
     if (current != nullptr) *current = index;
     return result;

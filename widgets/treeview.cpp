@@ -18,64 +18,32 @@
 #include "widgets/items.h"
 
 constexpr key_binding treeview_bindings[] = {
-    KST_HELP_KEYS,
-    KST_ENTER_KEYS,
-    KST_FUNC_KEY(KEY_RIGHT, KSTK_FIELD_NEXT),
-    KST_CHAR_KEY(KST_CTRL('I'), KSTK_FIELD_NEXT),
-    KST_FUNC_KEY(KEY_BTAB, KSTK_FIELD_PREV),
-    KST_FUNC_KEY(KEY_LEFT, KSTK_FIELD_PREV),
-    KST_FUNC_KEY(KEY_HOME, KSTK_ITEM_FIRST),
-    KST_FUNC_KEY(KEY_END, KSTK_ITEM_LAST),
-    KST_FUNC_KEY(KEY_LL, KSTK_ITEM_LAST),
-    KST_CHAR_KEY('+', KSTK_ITEM_NEXT),
-    KST_FUNC_KEY(KEY_DOWN, KSTK_ITEM_NEXT),
-    KST_CHAR_KEY(KST_CTRL('N'), KSTK_ITEM_NEXT),
-    KST_CHAR_KEY('-', KSTK_ITEM_PREV),
-    KST_FUNC_KEY(KEY_UP, KSTK_ITEM_PREV),
-    KST_CHAR_KEY(KST_CTRL('P'), KSTK_ITEM_PREV),
-    KST_FUNC_KEY(KEY_NPAGE, KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_DOWN), KSTK_PAGE_NEXT),
-    KST_FUNC_KEY(KEY_PPAGE, KSTK_PAGE_PREV),
-    KST_FUNC_KEY(KSTK_MOUSE(KST_REGION_SCROLL_UP), KSTK_PAGE_PREV),
-    KST_CHAR_KEY(' ', KSTK_TOGGLE),
+    KST_MARKED_LIST_KEYS,
     KST_END_KEYS,
 };
 static_assert(kst_bindings_terminated(treeview_bindings));
 
 namespace {
 
-constexpr int LIST_FOCUS = -1;
 constexpr const char* DEFAULT_STATES = " *";
 // Each level of depth takes a vertical line and two blanks.
 constexpr int LEVEL_COLUMNS = 3;
 
-// The geometry of one layout pass and the windows it made; the windows and the mouse regions go
-// on every way out of the engine. The list window is a sub-window with no bindings of its own:
-// it goes with the main window.
-struct tree_layout {
-    WINDOW* main_window = nullptr;
-    int marker_form = 0;
-    int box_row = 0;
-    int box_col = 1;
-    int check_col = 0;
-    int text_col = 0;
-    int list_rows = 0;
-    int list_cols = 0;
-    WINDOW* list_window = nullptr;
-    kst_list_item* items = nullptr;
-    int item_count = 0;
-    const int* depths = nullptr;
-    const char* state_chars = DEFAULT_STATES;
-    int height = 0;
-    int width = 0;
-
-    tree_layout() = default;
-    tree_layout(const tree_layout&) = delete;
-    tree_layout& operator=(const tree_layout&) = delete;
-    ~tree_layout() {
-        kst_mouse_clear();
-        if (main_window != nullptr) kst_delete_window(main_window);
-    }
+// Keys, clicks and resizes as the tree view answers them.
+constexpr kst_list_rules treeview_rules = {
+    .first_key = KSTK_ITEM_FIRST,
+    .last_key = KSTK_ITEM_LAST,
+    .unused_char = kst_unused::bell,
+    .nul_is_nothing = true,
+    .unused_key = kst_unused::nothing,
+    .unused_click = kst_unused::bell,
+    .click_presses_button = false,
+    .arrows_page = true,
+    .row_click_toggles = true,
+    .space_chooses = false,
+    .hotkey_text = kst_hotkey_text::shown,
+    .grows_with_screen = false,
+    .forget_kept_box = false,
 };
 
 // What the columns are worked out from, measured once per run: a long tree is walked only here.
@@ -100,195 +68,173 @@ tree_widths measure_tree(const kst_list_item* items, const int* depths, int item
     return w;
 }
 
-char state_char(const tree_layout& t, int state) {
-    const int count = static_cast<int>(strlen(t.state_chars));
-    return t.state_chars[std::clamp(state, 0, count - 1)];
-}
+// The tree over the engine: its geometry, one layout pass at a time, its rows and its toggle.
+// The list window is a sub-window with no bindings of its own: it goes with the main window.
+class tree_view : public kst_list_view {
+  public:
+    tree_view(const char* title, const char* prompt, int list_height, kst_list_item* items,
+              int item_count, const char* state_chars, const int* depths, bool check)
+        : kst_list_view(treeview_rules, items, item_count), title_(title),
+          list_height_(list_height), depths_(depths), check_(check),
+          prompt_copy_(kst_prompt_copy(prompt)), widths_(measure_tree(items, depths, item_count)) {
+        if (state_chars != nullptr && strlen(state_chars) > 1) state_chars_ = state_chars;
+    }
+
+    void lay_out(int height, int width, int place) override;
+    void draw_page() override;
+    void place_cursor() override {
+        wmove(main_window, box_row_ + page.current_row + 1, check_col_ + 3);
+    }
+    void toggle() override;
+
+  private:
+    void draw_row(int index, int row, bool selected) const;
+    char state_char(int state) const {
+        const int count = static_cast<int>(strlen(state_chars_));
+        return state_chars_[std::clamp(state, 0, count - 1)];
+    }
+
+    const char* const title_;
+    const int list_height_;
+    const int* const depths_;
+    const bool check_; // a check box that steps the current item; else one item is on
+    const kst_heap_text prompt_copy_;
+    const tree_widths widths_;
+    const char* state_chars_ = DEFAULT_STATES;
+    int box_row_ = 0;
+    int box_col_ = 1;
+    int check_col_ = 0;
+    int text_col_ = 0;
+    int list_rows_ = 0;
+    int list_cols_ = 0;
+};
 
 // One row: the marker, a vertical line for each level above the item, then its text. Lines and
 // text stop at the list window's right edge, so a deep level or a long text never spills into
 // the next row.
-void draw_tree_row(const tree_layout& t, int index, int row, bool selected) {
-    WINDOW* win = t.list_window;
-    const kst_list_item& item = t.items[index];
+void tree_view::draw_row(int index, int row, bool selected) const {
+    WINDOW* win = list_window;
+    const kst_list_item& item = items[index];
     attr_t saved_attr = 0;
     short saved_pair = 0;
     wattr_get(win, &saved_attr, &saved_pair, nullptr);
 
     wattrset(win, kst_attr(menubox_color));
-    wmove(win, row, 0);
-    for (int x = 0; x < t.list_cols; ++x)
-        waddch(win, ' ');
+    kst_clear_list_row(win, row, list_cols_);
 
     char marker[8];
-    snprintf(marker, sizeof marker, t.marker_form == 1 ? "[%c]" : "(%c)",
-             state_char(t, item.state));
+    snprintf(marker, sizeof marker, check_ ? "[%c]" : "(%c)", state_char(item.state));
     wattrset(win, kst_attr(selected ? check_selected_color : check_color));
-    mvwaddnstr(win, row, t.check_col, marker, std::max(0, t.list_cols - t.check_col));
+    mvwaddnstr(win, row, check_col_, marker, std::max(0, list_cols_ - check_col_));
 
     wattrset(win, kst_attr(menubox_color));
     const chtype line_attr = kst_attr(selected ? item_selected_color : item_color);
     wattrset(win, line_attr);
     // A negative depth draws no lines and keeps the text at the first level's column.
-    const int depth = std::max(t.depths[index], 0);
-    int col = t.text_col;
-    for (int level = 0; level < depth && col < t.list_cols; ++level) {
+    const int depth = std::max(depths_[index], 0);
+    int col = text_col_;
+    for (int level = 0; level < depth && col < list_cols_; ++level) {
         wmove(win, row, col);
         waddch(win, kst_line_char(ACS_VLINE));
-        for (int x = col + 1; x < col + LEVEL_COLUMNS && x < t.list_cols; ++x)
+        for (int x = col + 1; x < col + LEVEL_COLUMNS && x < list_cols_; ++x)
             waddch(win, ' ');
         col += LEVEL_COLUMNS;
     }
-    if (col < t.list_cols) {
+    if (col < list_cols_) {
         wmove(win, row, col);
         // With the hot key drawn, the first character comes on top of the width it is given.
-        const int room = t.list_cols - col - (kestro_vars.no_hot_list ? 0 : 1);
-        const int limit = std::min(t.list_cols - t.check_col + 1, room);
+        const int room = list_cols_ - col - (kestro_vars.no_hot_list ? 0 : 1);
+        const int limit = std::min(list_cols_ - check_col_ + 1, room);
         kst_draw_list_text(win, kestro_vars.no_items ? item.tag : item.text, limit, true, selected);
     }
     if (selected) kst_show_item_help(item.help);
     wattr_set(win, saved_attr, saved_pair, nullptr);
 }
 
-void draw_tree_page(const tree_layout& t, const kst_list_page& p) {
+void tree_view::draw_page() {
     int y = 0;
     int x = 0;
-    getyx(t.main_window, y, x);
-    for (int r = 0; r < p.page_items && p.top_index + r < t.item_count; ++r)
-        draw_tree_row(t, p.top_index + r, r, r == p.current_row);
-    wnoutrefresh(t.list_window);
-    kst_draw_scroll_indicators(t.main_window, p.top_index, p.top_index, p.top_index + p.page_items,
-                               t.item_count, t.box_col + t.check_col, t.box_col + t.list_cols,
-                               t.box_row, t.box_row + t.list_rows + 1,
-                               kst_attr(menubox_border2_color), kst_attr(menubox_border_color));
-    wmove(t.main_window, y, x);
+    getyx(main_window, y, x);
+    const kst_list_page& p = page;
+    for (int r = 0; r < p.page_items && p.top_index + r < item_count; ++r)
+        draw_row(p.top_index + r, r, r == p.current_row);
+    wnoutrefresh(list_window);
+    kst_draw_scroll_indicators(main_window, p.top_index, p.top_index, p.top_index + p.page_items,
+                               item_count, box_col_ + check_col_, box_col_ + list_cols_, box_row_,
+                               box_row_ + list_rows_ + 1, kst_attr(menubox_border2_color),
+                               kst_attr(menubox_border_color));
+    wmove(main_window, y, x);
 }
 
-// Makes and draws the box for the requested size and places item `place` on the page.
-void lay_out(tree_layout& t, kst_list_page& p, const char* title, const char* prompt, int height,
-             int width, int list_height, const tree_widths& widths, const char** labels, int place,
-             int focus) {
-    const int min_width = std::max(widths.list + 10, 26);
+void tree_view::lay_out(int height, int width, int place) {
+    const char* prompt = prompt_copy_.get();
+    int list_height = list_height_;
+    const int min_width = std::max(widths_.list + 10, 26);
     if (list_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 6), min_width);
+        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(list_height, 6),
+                      min_width);
     } else {
-        kst_auto_size(title, prompt, &height, &width, 6, min_width);
-        kst_list_height(&height, &list_height, t.item_count);
+        kst_auto_size(title_, prompt, &height, &width, 6, min_width);
+        kst_list_height(&height, &list_height, item_count);
     }
     kst_widen_for_buttons(labels, &width);
-    t.main_window = kst_open_widget_box(height, width, "treeview", treeview_bindings, labels);
-    t.height = height;
-    t.width = width;
-    const int left = getbegx(t.main_window);
-    const int top = getbegy(t.main_window);
+    main_window = kst_open_widget_box(height, width, "treeview", treeview_bindings, labels);
+    this->height = height;
+    this->width = width;
+    const int left = getbegx(main_window);
+    const int top = getbegy(main_window);
 
     const chtype box_attr = kst_attr(kestro_color);
-    kst_draw_button_separator(t.main_window, kst_attr(border_color), kst_attr(border2_color),
+    kst_draw_button_separator(main_window, kst_attr(border_color), kst_attr(border2_color),
                               box_attr);
-    kst_draw_box_title(t.main_window, title);
-    kst_draw_hline_text(t.main_window, false);
-    wattrset(t.main_window, box_attr);
+    kst_draw_box_title(main_window, title_);
+    kst_draw_hline_text(main_window, false);
+    wattrset(main_window, box_attr);
     int prompt_rows = 0;
-    kst_layout_text(t.main_window, prompt, height - 5, width, &prompt_rows, nullptr);
+    kst_layout_text(main_window, prompt, height - 5, width, &prompt_rows, nullptr);
 
-    t.list_cols = width - 4;
-    t.box_row = prompt_rows + 1;
-    t.box_col = 1;
-    t.list_rows = std::max(1, height - 6 - prompt_rows);
-    p.page_items = std::min(t.item_count, t.list_rows);
+    list_cols_ = width - 4;
+    box_row_ = prompt_rows + 1;
+    box_col_ = 1;
+    list_rows_ = std::max(1, height - 6 - prompt_rows);
+    page.page_items = std::min(item_count, list_rows_);
 
-    t.list_window = kst_create_subwindow(t.main_window, t.list_rows, t.list_cols,
-                                         top + t.box_row + 1, left + 2);
-    kst_draw_box(t.main_window, t.box_row, t.box_col, t.list_rows + 2, width - 2,
+    list_window =
+        kst_create_subwindow(main_window, list_rows_, list_cols_, top + box_row_ + 1, left + 2);
+    kst_draw_box(main_window, box_row_, box_col_, list_rows_ + 2, width - 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
 
     // Centred on the widest row. A row as wide as the list would centre two columns left of the
     // window, where its marker could not be drawn: such rows start at the left edge instead.
-    const int w = widths.shown + widths.indent;
-    t.check_col = std::max(0, (width - 8 - std::min(w, t.list_cols)) / 2);
-    t.text_col = t.check_col + 4;
+    const int w = widths_.shown + widths_.indent;
+    check_col_ = std::max(0, (width - 8 - std::min(w, list_cols_)) / 2);
+    text_col_ = check_col_ + 4;
 
     // An empty tree has no current item; its page stays at the top.
-    if (place < p.page_items || t.item_count == 0) {
-        p.top_index = 0;
-        p.current_row = t.item_count == 0 ? 0 : place;
-    } else {
-        p.top_index = place - p.page_items + 1;
-        p.current_row = p.page_items - 1;
-    }
-    kst_mouse_mkgrid(t.box_row + 1, 1, t.list_rows, width - 2, KST_REGION_LIST, 1, 1, 1);
-    draw_tree_page(t, p);
-    kst_draw_buttons(t.main_window, height - 2, 0, labels, focus, false, width);
-    kst_trace_screen(t.main_window);
-}
-
-// Moves the highlight to row r of the page, scrolling when r lies outside it.
-void move_to_row(const tree_layout& t, kst_list_page& p, int r) {
-    if (r == p.current_row || t.item_count == 0) return;
-    if (r >= 0 && r < p.page_items) {
-        p.current_row = r;
-    } else if (r >= p.page_items) {
-        p.top_index += r - p.page_items + 1;
-        p.current_row = p.page_items - 1;
-    } else {
-        p.top_index += r;
-        p.current_row = 0;
-    }
-    draw_tree_page(t, p);
+    place_item(place);
+    kst_mouse_mkgrid(box_row_ + 1, 1, list_rows_, width - 2, KST_REGION_LIST, 1, 1, 1);
+    draw_page();
+    draw_buttons();
+    kst_trace_screen(main_window);
 }
 
 // Space or a click on the current item. The radio behaviour moves the one mark here and never
 // takes it away; the check behaviour steps this item through the states.
-void toggle_current(const tree_layout& t, const kst_list_page& p) {
-    if (t.item_count == 0) {
+void tree_view::toggle() {
+    if (item_count == 0) {
         beep();
         return;
     }
-    const int now = p.current();
-    if (t.marker_form == 1) {
-        const int states = static_cast<int>(strlen(t.state_chars));
-        kst_list_item& item = t.items[now];
+    const int now = page.current();
+    if (check_) {
+        const int states = static_cast<int>(strlen(state_chars_));
+        kst_list_item& item = items[now];
         item.state = item.state + 1 >= states ? 0 : item.state + 1;
     } else {
-        for (int i = 0; i < t.item_count; ++i)
-            t.items[i].state = i == now ? 1 : 0;
+        for (int i = 0; i < item_count; ++i)
+            items[i].state = i == now ? 1 : 0;
     }
-    draw_tree_page(t, p);
-}
-
-// The hot-key search over the shown texts (the tags under --no-items, where the item texts are
-// all empty), from the item after the current one round to the current one.
-bool find_hotkey(const tree_layout& t, kst_list_page& p) {
-    const int raw = kst_last_key();
-    const int now = p.current();
-    for (int n = 1; n <= t.item_count; ++n) {
-        const int i = (now + n) % t.item_count;
-        const kst_list_item& item = t.items[i];
-        if (kst_match_hotkey(raw, kestro_vars.no_items ? item.tag : item.text)) {
-            kst_forget_last_key();
-            move_to_row(t, p, i - p.top_index);
-            return true;
-        }
-    }
-    return false;
-}
-
-// A digit picks a row of the page; every other character that found nothing rings the bell.
-void digit_or_bell(const tree_layout& t, kst_list_page& p, int key) {
-    if (key >= '1' && key <= '9' && key - '0' <= p.page_items)
-        move_to_row(t, p, key - '1');
-    else
-        beep();
-}
-
-int read_key(WINDOW* win, int* fkey) {
-    // Beside background tasks the reader wakes with no key whenever their inputs are idle; only
-    // a key decides anything.
-    int key = 0;
-    do
-        key = kst_getc_mouse(win, fkey);
-    while (key == -1 && kestro_state.callback_list != nullptr);
-    return key;
+    draw_page();
 }
 
 int parse_depth(const char* token) {
@@ -310,150 +256,19 @@ void add_tag_list(const kst_list_item* items, int item_count, int flag) {
     }
 }
 
-void add_last_key_entry() {
-    if (!kestro_vars.last_key) return;
-    if (kst_result_started()) kst_add_item_separator();
-    kst_add_last_key(-1);
-}
-
 } // namespace
 
 int kst_treeview_box(const char* title, const char* prompt, int height, int width, int list_height,
                      int item_count, kst_list_item* items, const char* state_chars,
                      const int* depths, int flag, int* current) {
-    int focus = kestro_state.visit_items ? LIST_FOCUS : kst_default_button();
-    int place = kst_default_list_index(items);
-    int result = KST_UNKNOWN;
-
-    const kst_heap_text prompt_copy = kst_prompt_copy(prompt);
-    const char** labels = kst_labels_ok_cancel();
+    if (flag != 1) kst_keep_first_on(items, item_count);
+    tree_view tree(title, prompt, list_height, items, item_count, state_chars, depths, flag == 1);
+    const int place = kst_default_list_index(items);
     kestro_state.plain_buttons = true;
     kst_note_output();
 
-    if (flag != 1) {
-        bool kept = false;
-        for (int i = 0; i < item_count; ++i) {
-            if (items[i].state == 0) continue;
-            if (kept) items[i].state = 0;
-            kept = true;
-        }
-    }
-
-    const tree_widths widths = measure_tree(items, depths, item_count);
-    kst_list_page p;
-    {
-        tree_layout t;
-        t.items = items;
-        t.item_count = item_count;
-        t.depths = depths;
-        t.marker_form = flag == 1 ? 1 : 0;
-        if (state_chars != nullptr && strlen(state_chars) > 1) t.state_chars = state_chars;
-        bool rebuild = true;
-        while (result == KST_UNKNOWN) {
-            if (rebuild) {
-                lay_out(t, p, title, prompt_copy.get(), height, width, list_height, widths, labels,
-                        place, focus);
-                rebuild = false;
-            }
-            if (focus == LIST_FOCUS)
-                wmove(t.main_window, t.box_row + p.current_row + 1, t.check_col + 3);
-
-            int fkey = 0;
-            int key = read_key(t.main_window, &fkey);
-            int code = KST_UNKNOWN;
-            if (kst_result_key(key, fkey, &code)) {
-                int button = 0;
-                if (!kst_button_key(code, &button, &key, &fkey)) {
-                    result = code;
-                    break;
-                }
-                focus = button;
-            }
-
-            const int old_focus = focus;
-            const kst_click click = kst_decode_click(key);
-            if (fkey == 0) {
-                if (key <= 0) {
-                    // The character code 0 (and no key at all) means nothing here.
-                } else if (kestro_state.visit_items && focus != LIST_FOCUS) {
-                    const int hot = kst_match_button_hotkey(key, labels);
-                    if (hot >= 0) {
-                        focus = hot;
-                        ungetch('\n');
-                    } else {
-                        digit_or_bell(t, p, key);
-                    }
-                } else if (!find_hotkey(t, p)) {
-                    digit_or_bell(t, p, key);
-                }
-            } else if (click.kind == kst_click_kind::row) {
-                const int offset = click.value;
-                if (offset >= p.page_items) {
-                    beep();
-                } else {
-                    p.current_row = offset;
-                    toggle_current(t, p);
-                }
-            } else if (click.kind == kst_click_kind::button) {
-                const int button_code = kst_ok_buttoncode(click.value);
-                if (button_code >= 0)
-                    result = button_code;
-                else
-                    beep();
-            } else {
-                if (click.kind == kst_click_kind::scroll) {
-                    fkey = 1;
-                    key = kst_translate_key(t.main_window, click.value, &fkey);
-                }
-                switch (key) {
-                case KSTK_TOGGLE:
-                    toggle_current(t, p);
-                    break;
-                case KSTK_ITEM_FIRST:
-                    move_to_row(t, p, -p.top_index);
-                    break;
-                case KSTK_ITEM_LAST:
-                    move_to_row(t, p, item_count - 1 - p.top_index);
-                    break;
-                case KSTK_PAGE_NEXT:
-                case KSTK_PAGE_PREV:
-                case KSTK_ITEM_NEXT:
-                case KSTK_ITEM_PREV: {
-                    int target = p.current_row;
-                    if (kst_list_step(key, p, item_count, &target)) move_to_row(t, p, target);
-                    break;
-                }
-                case KSTK_FIELD_NEXT:
-                    focus = kst_focus_after(labels, focus);
-                    break;
-                case KSTK_FIELD_PREV:
-                    focus = kst_focus_before(labels, focus);
-                    break;
-                case KSTK_ENTER:
-                    result = kestro_vars.no_ok ? KST_OK : kst_ok_buttoncode(focus);
-                    break;
-                case KSTK_LEAVE:
-                    // Under --no-ok with the list focused there is no button: the code is -1.
-                    result = kst_ok_buttoncode(focus);
-                    break;
-                case KEY_RESIZE:
-                    kst_catch_resize(t.main_window);
-                    place = p.current();
-                    kst_forget_window(t.main_window);
-                    kst_prepare_redraw(t.main_window);
-                    t.main_window = nullptr;
-                    t.list_window = nullptr;
-                    rebuild = true;
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (focus != old_focus && !rebuild)
-                kst_draw_buttons(t.main_window, t.height - 2, 0, labels, focus, false, t.width);
-        }
-    }
-    if (current != nullptr) *current = p.current();
+    const int result = tree.run(height, width, place);
+    if (current != nullptr) *current = tree.page.current();
     return result;
 }
 
@@ -487,7 +302,7 @@ int kestro_treeview(const char* title, const char* prompt, int height, int width
     case KST_OK:
     case KST_EXTRA:
         add_tag_list(items.data(), count, flag);
-        add_last_key_entry();
+        kst_add_list_last_key();
         break;
     case KST_HELP: {
         // An empty tree has no current item to name.
@@ -501,7 +316,7 @@ int kestro_treeview(const char* title, const char* prompt, int height, int width
                     kst_add_quoted_text(text);
             }
             add_tag_list(items.data(), count, flag);
-            add_last_key_entry();
+            kst_add_list_last_key();
         } else if (count > 0) {
             kst_add_result_item(text);
         }
