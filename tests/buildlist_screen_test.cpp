@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "list_cases.h"
 #include "screen_helpers.h"
 
 using harness::ExitStatus;
@@ -53,27 +54,6 @@ bool wait_rows(Terminal& t, int first, const std::vector<std::string>& expected)
     return t.wait_for([&](const Terminal& s) { return s.rows(first, last) == expected; });
 }
 
-struct KeysCase {
-    const char* name;
-    std::vector<std::string> head; // options before the widget
-    std::vector<Input> strokes;
-    ExitStatus status;
-    const char* result;
-};
-
-void run_cases(const std::vector<KeysCase>& cases,
-               std::vector<std::string> (*list)(std::vector<std::string>)) {
-    for (const KeysCase& c : cases) {
-        Terminal t;
-        t.run_kestro(list(c.head), quick_escape());
-        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << c.name << t.dump();
-        send(t, c.strokes);
-        EXPECT_EQ(t.wait_exit(), c.status) << c.name << t.dump();
-        EXPECT_EQ(t.stderr_bytes(), c.result) << c.name;
-        EXPECT_EQ(t.mode_faults(), "") << c.name;
-    }
-}
-
 TEST(BuildlistScreenTest, TheListsSplitTheItemsByStatus) {
     Terminal t;
     t.run_kestro(fruit_list({"--title", "Fruit"}));
@@ -103,8 +83,9 @@ TEST(BuildlistScreenTest, TheListsSplitTheItemsByStatus) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-TEST(BuildlistScreenTest, KeysMoveItemsAndButtonsDecideTheResult) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    BuildlistKeysMoveItemsAndButtonsDecideTheResult, ListCaseTest,
+    list_cases(
         {
             {"enter keeps the given states", {}, {Key::Enter}, ExitStatus::exited(0), "b d"},
             {"space moves the current item right",
@@ -178,49 +159,51 @@ TEST(BuildlistScreenTest, KeysMoveItemsAndButtonsDecideTheResult) {
              ExitStatus::exited(0),
              "b d"},
         },
-        fruit_list);
-}
+        fruit_list, "<"),
+    list_case_name);
 
 // With --visit-items Tab goes left list, right list, OK, Cancel and back to the left list.
-TEST(BuildlistScreenTest, VisitItemsPutsBothListsInTheFocusCycle) {
-    run_cases(
-        {
-            {"tab reaches the right list",
-             {"--visit-items"},
-             {Key::Tab, std::string(" "), Key::Enter},
-             ExitStatus::exited(0),
-             "d"},
-            {"tab three times reaches cancel",
-             {"--visit-items"},
-             {Key::Tab, Key::Tab, Key::Tab, Key::Enter},
-             ExitStatus::exited(1),
-             ""},
-            {"tab four times is back on the left list",
-             {"--visit-items"},
-             {Key::Tab, Key::Tab, Key::Tab, Key::Tab, std::string(" "), Key::Enter},
-             ExitStatus::exited(0),
-             "a b d"},
-            {"back-tab from the left list reaches cancel",
-             {"--visit-items"},
-             {Key::BackTab, Key::Enter},
-             ExitStatus::exited(1),
-             ""},
-            {"back-tab from ok reaches the right list",
-             {"--visit-items"},
-             {Key::Tab, Key::Tab, Key::BackTab, std::string(" "), Key::Enter},
-             ExitStatus::exited(0),
-             "d"},
-            {"a button's hot key chooses it",
-             {"--visit-items"},
-             {Key::Tab, Key::Tab, std::string("C")},
-             ExitStatus::exited(1),
-             ""},
-        },
-        fruit_list);
-}
+INSTANTIATE_TEST_SUITE_P(BuildlistVisitItemsPutsBothListsInTheFocusCycle, ListCaseTest,
+                         list_cases(
+                             {
+                                 {"tab reaches the right list",
+                                  {"--visit-items"},
+                                  {Key::Tab, std::string(" "), Key::Enter},
+                                  ExitStatus::exited(0),
+                                  "d"},
+                                 {"tab three times reaches cancel",
+                                  {"--visit-items"},
+                                  {Key::Tab, Key::Tab, Key::Tab, Key::Enter},
+                                  ExitStatus::exited(1),
+                                  ""},
+                                 {"tab four times is back on the left list",
+                                  {"--visit-items"},
+                                  {Key::Tab, Key::Tab, Key::Tab, Key::Tab, std::string(" "),
+                                   Key::Enter},
+                                  ExitStatus::exited(0),
+                                  "a b d"},
+                                 {"back-tab from the left list reaches cancel",
+                                  {"--visit-items"},
+                                  {Key::BackTab, Key::Enter},
+                                  ExitStatus::exited(1),
+                                  ""},
+                                 {"back-tab from ok reaches the right list",
+                                  {"--visit-items"},
+                                  {Key::Tab, Key::Tab, Key::BackTab, std::string(" "), Key::Enter},
+                                  ExitStatus::exited(0),
+                                  "d"},
+                                 {"a button's hot key chooses it",
+                                  {"--visit-items"},
+                                  {Key::Tab, Key::Tab, std::string("C")},
+                                  ExitStatus::exited(1),
+                                  ""},
+                             },
+                             fruit_list, "<"),
+                         list_case_name);
 
-TEST(BuildlistScreenTest, TagsWithBlanksAreQuotedUnlessSeparated) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    BuildlistTagsWithBlanksAreQuotedUnlessSeparated, ListCaseTest,
+    list_cases(
         {
             {"blank quoted without --quoted", {}, {Key::Enter}, ExitStatus::exited(0), "\"b x\" y"},
             {"separate output leaves it plain",
@@ -240,8 +223,9 @@ TEST(BuildlistScreenTest, TagsWithBlanksAreQuotedUnlessSeparated) {
                                      "y", "Second", "ON"})
                 head.push_back(word);
             return head;
-        });
-}
+        },
+        "<"),
+    list_case_name);
 
 // Moving the last item of a list leaves the highlight on the item before it; moving the only
 // item of a list takes the highlight with it.
@@ -419,8 +403,9 @@ TEST(BuildlistScreenTest, MovingDownALongListKeepsTheHighlightOnTheLastRow) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-TEST(BuildlistScreenTest, PagingAndDigitKeysInALongList) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    BuildlistPagingAndDigitKeysInALongList, ListCaseTest,
+    list_cases(
         {
             {"page down",
              {},
@@ -450,8 +435,8 @@ TEST(BuildlistScreenTest, PagingAndDigitKeysInALongList) {
              ExitStatus::exited(0),
              "item1"},
         },
-        numbered_list);
-}
+        numbered_list, "<"),
+    list_case_name);
 
 // The left list's bottom border holds its page-down area, around column 26.
 TEST(BuildlistScreenTest, ClickingTheArrowAreaPagesTheList) {

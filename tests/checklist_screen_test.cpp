@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "list_cases.h"
 #include "screen_helpers.h"
 
 using harness::ExitStatus;
@@ -88,31 +89,11 @@ TEST(ChecklistScreenTest, TheListShowsMarkersAndSpaceTogglesTheCurrentItem) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-struct KeysCase {
-    const char* name;
-    std::vector<std::string> head; // options before the widget
-    std::vector<Input> strokes;
-    ExitStatus status;
-    const char* result;
-};
-
-void run_cases(const std::vector<KeysCase>& cases,
-               std::vector<std::string> (*list)(std::vector<std::string>)) {
-    for (const KeysCase& c : cases) {
-        Terminal t;
-        t.run_kestro(list(c.head), quick_escape());
-        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << c.name << t.dump();
-        send(t, c.strokes);
-        EXPECT_EQ(t.wait_exit(), c.status) << c.name << t.dump();
-        EXPECT_EQ(t.stderr_bytes(), c.result) << c.name;
-        EXPECT_EQ(t.mode_faults(), "") << c.name;
-    }
-}
-
 const std::string space = " ";
 
-TEST(ChecklistScreenTest, KeysButtonsAndSeparatorsDecideTheResult) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    ChecklistKeysButtonsAndSeparatorsDecideTheResult, ListCaseTest,
+    list_cases(
         {
             {"ok keeps the states given", {}, {Key::Enter}, ExitStatus::exited(0), "apple cherry"},
             {"space switches the current item off",
@@ -202,8 +183,8 @@ TEST(ChecklistScreenTest, KeysButtonsAndSeparatorsDecideTheResult) {
              ExitStatus::exited(255),
              ""},
         },
-        [](std::vector<std::string> head) { return fruit_list(std::move(head)); });
-}
+        [](std::vector<std::string> head) { return fruit_list(std::move(head)); }),
+    list_case_name);
 
 // Typing a letter that starts no tag, or 0, beeps and changes nothing.
 TEST(ChecklistScreenTest, UnmatchedCharactersBeep) {
@@ -307,8 +288,9 @@ TEST(ChecklistScreenTest, TheRadioListKeepsOneItemOn) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-TEST(ChecklistScreenTest, RadioListKeysDecideTheResult) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    ChecklistRadioListKeysDecideTheResult, ListCaseTest,
+    list_cases(
         {
             {"the first item given as on", {}, {Key::Enter}, ExitStatus::exited(0), "apple"},
             {"toggling the item that is on keeps it",
@@ -328,8 +310,8 @@ TEST(ChecklistScreenTest, RadioListKeysDecideTheResult) {
              "HELP cherry apple"},
             {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10"},
         },
-        fruit_radio);
-}
+        fruit_radio),
+    list_case_name);
 
 TEST(ChecklistScreenTest, ClicksToggleRowsAndPressButtons) {
     Terminal t;

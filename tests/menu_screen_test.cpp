@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "list_cases.h"
 #include "screen_helpers.h"
 
 using harness::ExitStatus;
@@ -69,147 +70,135 @@ TEST(MenuScreenTest, TheListIsDrawnAndDownEnterChoosesTheNextTag) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-struct KeysCase {
-    const char* name;
-    std::vector<std::string> head; // options before the widget
-    std::vector<Input> strokes;
-    ExitStatus status;
-    const char* result;
-};
-
-void run_cases(const KeysCase* first, const KeysCase* last,
-               std::vector<std::string> (*menu)(std::vector<std::string>)) {
-    for (const KeysCase* c = first; c != last; ++c) {
-        Terminal t;
-        t.run_kestro(menu(c->head), quick_escape());
-        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << c->name << t.dump();
-        send(t, c->strokes);
-        EXPECT_EQ(t.wait_exit(), c->status) << c->name << t.dump();
-        EXPECT_EQ(t.stderr_bytes(), c->result) << c->name;
-        EXPECT_EQ(t.mode_faults(), "") << c->name;
-    }
-}
-
-TEST(MenuScreenTest, ButtonsHotKeysAndQuotingDecideTheResult) {
-    const KeysCase cases[] = {
-        {"enter on the first item", {}, {Key::Enter}, ExitStatus::exited(0), "apple"},
-        {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
-        {"escape", {}, {Key::Esc}, ExitStatus::exited(255), ""},
-        {"hot key", {}, {std::string("c"), Key::Enter}, ExitStatus::exited(0), "cherry"},
-        {"hot key in capitals",
-         {},
-         {std::string("B"), Key::Enter},
-         ExitStatus::exited(0),
-         "banana"},
-        {"hot key wraps to the top",
-         {},
-         {Key::End, std::string("a"), Key::Enter},
-         ExitStatus::exited(0),
-         "apple"},
-        {"digit picks a page row",
-         {},
-         {std::string("3"), Key::Enter},
-         ExitStatus::exited(0),
-         "cherry"},
-        {"digit beyond the page",
-         {},
-         {std::string("9"), Key::Enter},
-         ExitStatus::exited(0),
-         "apple"},
-        {"no hot list",
-         {"--no-hot-list"},
-         {std::string("c"), Key::Enter},
-         ExitStatus::exited(0),
-         "apple"},
-        {"no tags searches the texts",
-         {"--no-tags"},
-         {std::string("l"), Key::Enter},
-         ExitStatus::exited(0),
-         "banana"},
-        {"extra button",
-         {"--extra-button"},
-         {Key::Down, Key::Tab, Key::Enter},
-         ExitStatus::exited(3),
-         "banana"},
-        {"help button",
-         {"--help-button"},
-         {Key::BackTab, Key::Enter},
-         ExitStatus::exited(2),
-         "HELP apple"},
-        {"no-ok enter", {"--no-ok"}, {Key::Tab, Key::Enter}, ExitStatus::exited(0), "apple"},
-        {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10 "},
-        {"output separator alone",
-         {"--output-separator", ","},
-         {Key::Enter},
-         ExitStatus::exited(0),
-         "apple"},
-        {"last key after the output separator",
-         {"--last-key", "--output-separator", ","},
-         {Key::Enter},
-         ExitStatus::exited(0),
-         "apple,10,"},
-    };
-    run_cases(std::begin(cases), std::end(cases), fruit_menu);
-}
+INSTANTIATE_TEST_SUITE_P(
+    MenuButtonsHotKeysAndQuotingDecideTheResult, ListCaseTest,
+    list_cases(
+        {
+            {"enter on the first item", {}, {Key::Enter}, ExitStatus::exited(0), "apple"},
+            {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
+            {"escape", {}, {Key::Esc}, ExitStatus::exited(255), ""},
+            {"hot key", {}, {std::string("c"), Key::Enter}, ExitStatus::exited(0), "cherry"},
+            {"hot key in capitals",
+             {},
+             {std::string("B"), Key::Enter},
+             ExitStatus::exited(0),
+             "banana"},
+            {"hot key wraps to the top",
+             {},
+             {Key::End, std::string("a"), Key::Enter},
+             ExitStatus::exited(0),
+             "apple"},
+            {"digit picks a page row",
+             {},
+             {std::string("3"), Key::Enter},
+             ExitStatus::exited(0),
+             "cherry"},
+            {"digit beyond the page",
+             {},
+             {std::string("9"), Key::Enter},
+             ExitStatus::exited(0),
+             "apple"},
+            {"no hot list",
+             {"--no-hot-list"},
+             {std::string("c"), Key::Enter},
+             ExitStatus::exited(0),
+             "apple"},
+            {"no tags searches the texts",
+             {"--no-tags"},
+             {std::string("l"), Key::Enter},
+             ExitStatus::exited(0),
+             "banana"},
+            {"extra button",
+             {"--extra-button"},
+             {Key::Down, Key::Tab, Key::Enter},
+             ExitStatus::exited(3),
+             "banana"},
+            {"help button",
+             {"--help-button"},
+             {Key::BackTab, Key::Enter},
+             ExitStatus::exited(2),
+             "HELP apple"},
+            {"no-ok enter", {"--no-ok"}, {Key::Tab, Key::Enter}, ExitStatus::exited(0), "apple"},
+            {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "apple 10 "},
+            {"output separator alone",
+             {"--output-separator", ","},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "apple"},
+            {"last key after the output separator",
+             {"--last-key", "--output-separator", ","},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "apple,10,"},
+        },
+        fruit_menu),
+    list_case_name);
 
 // A tag with a blank is quoted under --quoted, with the quote --single-quoted picks.
-TEST(MenuScreenTest, QuotedTagsUseTheChosenQuote) {
-    const KeysCase cases[] = {
-        {"plain", {}, {Key::Enter}, ExitStatus::exited(0), "red apple"},
-        {"quoted", {"--quoted"}, {Key::Enter}, ExitStatus::exited(0), "\"red apple\""},
-        {"single quoted",
-         {"--quoted", "--single-quoted"},
-         {Key::Enter},
-         ExitStatus::exited(0),
-         "'red apple'"},
-    };
-    run_cases(std::begin(cases), std::end(cases), [](std::vector<std::string> head) {
-        for (const char* word : {"--menu", "Which?", "10", "40", "2", "red apple", "fruit"})
-            head.push_back(word);
-        return head;
-    });
-}
+INSTANTIATE_TEST_SUITE_P(
+    MenuQuotedTagsUseTheChosenQuote, ListCaseTest,
+    list_cases(
+        {
+            {"plain", {}, {Key::Enter}, ExitStatus::exited(0), "red apple"},
+            {"quoted", {"--quoted"}, {Key::Enter}, ExitStatus::exited(0), "\"red apple\""},
+            {"single quoted",
+             {"--quoted", "--single-quoted"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "'red apple'"},
+        },
+        [](std::vector<std::string> head) {
+            for (const char* word : {"--menu", "Which?", "10", "40", "2", "red apple", "fruit"})
+                head.push_back(word);
+            return head;
+        }),
+    list_case_name);
 
 // Page keys on 40 items with a 10-row page.
-TEST(MenuScreenTest, PagingKeysMoveThroughTheList) {
-    const KeysCase cases[] = {
-        {"page down from row 2",
-         {},
-         {Key::Down, Key::Down, Key::PageDown, Key::Enter},
-         ExitStatus::exited(0),
-         "item13"},
-        {"page down twice",
-         {},
-         {Key::PageDown, Key::PageDown, Key::Enter},
-         ExitStatus::exited(0),
-         "item21"},
-        {"end", {}, {Key::End, Key::Enter}, ExitStatus::exited(0), "item40"},
-        {"end then home", {}, {Key::End, Key::Home, Key::Enter}, ExitStatus::exited(0), "item1"},
-        {"page up goes to the page's first row",
-         {},
-         {Key::End, Key::PageUp, Key::Enter},
-         ExitStatus::exited(0),
-         "item31"},
-        {"page up then scrolls",
-         {},
-         {Key::End, Key::PageUp, Key::PageUp, Key::Enter},
-         ExitStatus::exited(0),
-         "item21"},
-        {"up on the first item", {}, {Key::Up, Key::Enter}, ExitStatus::exited(0), "item1"},
-        {"down on the last item",
-         {},
-         {Key::End, Key::Down, Key::Enter},
-         ExitStatus::exited(0),
-         "item40"},
-        {"unknown default item",
-         {"--default-item", "nothing"},
-         {Key::Enter},
-         ExitStatus::exited(0),
-         "item1"},
-    };
-    run_cases(std::begin(cases), std::end(cases),
-              [](std::vector<std::string> head) { return numbered_menu(40, std::move(head)); });
-}
+INSTANTIATE_TEST_SUITE_P(
+    MenuPagingKeysMoveThroughTheList, ListCaseTest,
+    list_cases(
+        {
+            {"page down from row 2",
+             {},
+             {Key::Down, Key::Down, Key::PageDown, Key::Enter},
+             ExitStatus::exited(0),
+             "item13"},
+            {"page down twice",
+             {},
+             {Key::PageDown, Key::PageDown, Key::Enter},
+             ExitStatus::exited(0),
+             "item21"},
+            {"end", {}, {Key::End, Key::Enter}, ExitStatus::exited(0), "item40"},
+            {"end then home",
+             {},
+             {Key::End, Key::Home, Key::Enter},
+             ExitStatus::exited(0),
+             "item1"},
+            {"page up goes to the page's first row",
+             {},
+             {Key::End, Key::PageUp, Key::Enter},
+             ExitStatus::exited(0),
+             "item31"},
+            {"page up then scrolls",
+             {},
+             {Key::End, Key::PageUp, Key::PageUp, Key::Enter},
+             ExitStatus::exited(0),
+             "item21"},
+            {"up on the first item", {}, {Key::Up, Key::Enter}, ExitStatus::exited(0), "item1"},
+            {"down on the last item",
+             {},
+             {Key::End, Key::Down, Key::Enter},
+             ExitStatus::exited(0),
+             "item40"},
+            {"unknown default item",
+             {"--default-item", "nothing"},
+             {Key::Enter},
+             ExitStatus::exited(0),
+             "item1"},
+        },
+        [](std::vector<std::string> head) { return numbered_menu(40, std::move(head)); }),
+    list_case_name);
 
 // The 17 x 40 box sits at row 3; its ten list rows are screen rows 6 to 15.
 TEST(MenuScreenTest, TheDefaultItemOpensOnTheBottomRow) {

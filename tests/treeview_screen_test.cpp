@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "list_cases.h"
 #include "screen_helpers.h"
 
 using harness::ExitStatus;
@@ -78,34 +79,14 @@ TEST(TreeviewScreenTest, ThreeLevelsAreDrawnWithTheirLinesAndOneItemOn) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-struct KeysCase {
-    const char* name;
-    std::vector<std::string> head; // options before the widget
-    std::vector<Input> strokes;
-    ExitStatus status;
-    const char* result;
-};
-
-void run_cases(const std::vector<KeysCase>& cases,
-               std::vector<std::string> (*build)(std::vector<std::string>)) {
-    for (const KeysCase& c : cases) {
-        Terminal t;
-        t.run_kestro(build(c.head), quick_escape());
-        ASSERT_TRUE(t.wait_for_text("<")) << c.name << t.dump();
-        send(t, c.strokes);
-        EXPECT_EQ(t.wait_exit(), c.status) << c.name << t.dump();
-        EXPECT_EQ(t.stderr_bytes(), c.result) << c.name;
-        EXPECT_EQ(t.mode_faults(), "") << c.name;
-    }
-}
-
 std::vector<std::string> t3_on(std::vector<std::string> head) {
     return tree(std::move(head));
 }
 
 // t3 is on; the highlight starts on t1.
-TEST(TreeviewScreenTest, ButtonsAndSeparatorsShapeTheResult) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewButtonsAndSeparatorsShapeTheResult, ListCaseTest,
+    list_cases(
         {
             {"ok", {}, {Key::Enter}, ExitStatus::exited(0), "t3"},
             {"separate output adds no newline",
@@ -163,11 +144,12 @@ TEST(TreeviewScreenTest, ButtonsAndSeparatorsShapeTheResult) {
              ExitStatus::exited(255),
              ""},
         },
-        t3_on);
-}
+        t3_on),
+    list_case_name);
 
-TEST(TreeviewScreenTest, SpaceAndKeysMoveTheMark) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewSpaceAndKeysMoveTheMark, ListCaseTest,
+    list_cases(
         {
             {"space moves the mark",
              {},
@@ -236,26 +218,28 @@ TEST(TreeviewScreenTest, SpaceAndKeysMoveTheMark) {
              ExitStatus::exited(1),
              ""},
         },
-        t3_on);
-}
+        t3_on),
+    list_case_name);
 
-TEST(TreeviewScreenTest, NothingOnWritesNothing) {
-    run_cases({{"ok", {}, {Key::Down, Key::Enter}, ExitStatus::exited(0), ""},
-               {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "10 "},
-               {"help status",
-                {"--help-button", "--help-status"},
-                {Key::BackTab, Key::Enter},
-                ExitStatus::exited(2),
-                "HELP t1"}},
-              [](std::vector<std::string> head) {
-                  return tree(std::move(head), {"off", "off", "off", "off", "off"});
-              });
-}
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewNothingOnWritesNothing, ListCaseTest,
+    list_cases({{"ok", {}, {Key::Down, Key::Enter}, ExitStatus::exited(0), ""},
+                {"last key", {"--last-key"}, {Key::Enter}, ExitStatus::exited(0), "10 "},
+                {"help status",
+                 {"--help-button", "--help-status"},
+                 {Key::BackTab, Key::Enter},
+                 ExitStatus::exited(2),
+                 "HELP t1"}},
+               [](std::vector<std::string> head) {
+                   return tree(std::move(head), {"off", "off", "off", "off", "off"});
+               }),
+    list_case_name);
 
 // A tag with a blank is quoted in an OK result only under --quoted; under --help-status the
 // help text is quoted whenever it needs it. Item help (code 4) leaves the program as Help.
-TEST(TreeviewScreenTest, QuotingFollowsTheOptions) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewQuotingFollowsTheOptions, ListCaseTest,
+    list_cases(
         {
             {"plain", {}, {Key::Enter}, ExitStatus::exited(0), "red apple"},
             {"quoted", {"--quoted"}, {Key::Enter}, ExitStatus::exited(0), "\"red apple\""},
@@ -282,8 +266,8 @@ TEST(TreeviewScreenTest, QuotingFollowsTheOptions) {
                 head.push_back(word);
             if (help) head.push_back("a fruit");
             return head;
-        });
-}
+        }),
+    list_case_name);
 
 TEST(TreeviewScreenTest, UnmatchedCharactersRingTheBell) {
     for (const char* typed : {"z", "0", "9", "#"}) {
@@ -359,8 +343,9 @@ TEST(TreeviewScreenTest, ALongTreeScrolls) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-TEST(TreeviewScreenTest, PagingKeysMoveThroughTheTree) {
-    run_cases(
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewPagingKeysMoveThroughTheTree, ListCaseTest,
+    list_cases(
         {
             {"page down from row 2",
              {},
@@ -384,8 +369,8 @@ TEST(TreeviewScreenTest, PagingKeysMoveThroughTheTree) {
              ExitStatus::exited(0),
              "n8"},
         },
-        long_tree);
-}
+        long_tree),
+    list_case_name);
 
 TEST(TreeviewScreenTest, ClicksPickRowsPageAndEnd) {
     Terminal t;
@@ -471,20 +456,21 @@ TEST(TreeviewScreenTest, DepthsBeyondTheEdgeStayOnTheirRow) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-TEST(TreeviewScreenTest, AnEmptyTreeWritesNoTags) {
-    run_cases({{"ok", {}, {Key::Down, std::string(" "), Key::Enter}, ExitStatus::exited(0), ""},
-               {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
-               {"help",
-                {"--help-button", "--help-status"},
-                {Key::BackTab, Key::Enter},
-                ExitStatus::exited(2),
-                ""}},
-              [](std::vector<std::string> head) {
-                  for (const char* word : {"--treeview", "Nothing", "10", "40", "3"})
-                      head.push_back(word);
-                  return head;
-              });
-}
+INSTANTIATE_TEST_SUITE_P(
+    TreeviewAnEmptyTreeWritesNoTags, ListCaseTest,
+    list_cases({{"ok", {}, {Key::Down, std::string(" "), Key::Enter}, ExitStatus::exited(0), ""},
+                {"cancel", {}, {Key::Tab, Key::Enter}, ExitStatus::exited(1), ""},
+                {"help",
+                 {"--help-button", "--help-status"},
+                 {Key::BackTab, Key::Enter},
+                 ExitStatus::exited(2),
+                 ""}},
+               [](std::vector<std::string> head) {
+                   for (const char* word : {"--treeview", "Nothing", "10", "40", "3"})
+                       head.push_back(word);
+                   return head;
+               }),
+    list_case_name);
 
 TEST(TreeviewScreenTest, NoItemsShowsTheTagsAndFindsThem) {
     Terminal t;
