@@ -222,24 +222,20 @@ void choose_columns(buildlist_layout& l, int half, kst_list_widths widths) {
 // Makes and draws the box for the requested size, around the lists' current contents.
 void lay_out(buildlist_layout& l, const char* title, const char* prompt, int height, int width,
              int list_height, kst_list_widths widths, const char** labels, int current) {
-    const int min_width = std::max(2 * kst_list_width(l.item_count, l.items) + 13, 26);
-    if (list_height != 0) {
-        kst_auto_size(title, prompt, &height, &width, kst_list_box_rows(list_height, 6), min_width);
-    } else {
-        kst_auto_size(title, prompt, &height, &width, 6, min_width);
-        kst_list_height(&height, &list_height, l.item_count);
-    }
-    kst_widen_for_buttons(labels, &width);
-    l.main_window = kst_open_widget_box(height, width, "buildlist", buildlist_bindings, labels);
+    const kst_list_box box = {.name = "buildlist",
+                              .table = buildlist_bindings,
+                              .title = title,
+                              .prompt = prompt,
+                              .list_height = list_height,
+                              .own_rows = 6,
+                              .min_width =
+                                  std::max(2 * kst_list_width(l.item_count, l.items) + 13, 26),
+                              .hline = false,
+                              .prompt_margin = 4};
+    int prompt_rows = 0;
+    l.main_window = kst_open_list_box(box, l.item_count, labels, &height, &width, &prompt_rows);
     l.height = height;
     l.width = width;
-    const chtype box_attr = kst_attr(kestro_color);
-    kst_draw_button_separator(l.main_window, kst_attr(border_color), kst_attr(border2_color),
-                              box_attr);
-    kst_draw_box_title(l.main_window, title);
-    wattrset(l.main_window, box_attr);
-    int prompt_rows = 0;
-    kst_layout_text(l.main_window, prompt, height - 4, width, &prompt_rows, nullptr);
 
     const int half = std::max((width - 8) / 2, 1);
     l.page_rows = std::max(1, height - 6 - prompt_rows);
@@ -679,13 +675,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
 
 int kestro_buildlist(const char* title, const char* prompt, int height, int width, int list_height,
                      int item_count, char** tokens, int reorder) {
-    kst_trace_printf("# buildlist args:\n");
-    kst_trace_string("title", title);
-    kst_trace_string("message", prompt);
-    kst_trace_number("height", height);
-    kst_trace_number("width", width);
-    kst_trace_number("lheight", list_height);
-    kst_trace_number("llength", item_count);
+    kst_trace_list_args("buildlist", title, prompt, height, width, list_height, item_count);
     kst_trace_number("order", reorder != 0 ? 1 : 0);
 
     const int count = std::max(item_count, 0);

@@ -189,35 +189,24 @@ void check_view::choose_columns() {
 void check_view::lay_out(int height, int width, int place) {
     prompt_copy_ = kst_prompt_copy(prompt_, kestro_vars.tab_correct);
     const char* prompt = prompt_copy_.get();
-    int list_height = list_height_;
     const bool tall = height > 1 || width > 1;
     const int shrink = height == 0 && width == 0 ? 1 : 0;
     // kst_list_width's measure: the item texts are empty under --no-items.
-    const int min_width = std::max(widths_.tag + widths_.text + 10, 26);
-    if (list_height > 1) {
-        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(list_height, 5),
-                      min_width);
-    } else if (list_height != 0) {
-        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(list_height, 5 - shrink),
-                      min_width);
-    } else {
-        kst_auto_size(title_, prompt, &height, &width, 5 - shrink, min_width);
-        kst_list_height(&height, &list_height, item_count);
-    }
-    kst_widen_for_buttons(labels, &width);
-    main_window = kst_open_widget_box(height, width, name_, checklist_bindings, labels);
+    const kst_list_box box = {.name = name_,
+                              .table = checklist_bindings,
+                              .title = title_,
+                              .prompt = prompt,
+                              .list_height = list_height_,
+                              .own_rows = list_height_ > 1 ? 5 : 5 - shrink,
+                              .min_width = std::max(widths_.tag + widths_.text + 10, 26),
+                              .hline = false,
+                              .prompt_margin = 5};
+    int prompt_rows = 0;
+    main_window = kst_open_list_box(box, item_count, labels, &height, &width, &prompt_rows);
     this->height = height;
     this->width = width;
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
-
-    const chtype box_attr = kst_attr(kestro_color);
-    kst_draw_button_separator(main_window, kst_attr(border_color), kst_attr(border2_color),
-                              box_attr);
-    kst_draw_box_title(main_window, title_);
-    wattrset(main_window, box_attr);
-    int prompt_rows = 0;
-    kst_layout_text(main_window, prompt, height - 5, width, &prompt_rows, nullptr);
 
     list_cols_ = width - 6;
     box_row_ = prompt_rows + 1;
@@ -321,13 +310,7 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
     check_view list(name, title, prompt, list_height, items, item_count, states, checklist);
     const int place = kst_default_list_index(items);
 
-    kst_trace_printf("# %s args:\n", name);
-    kst_trace_string("title", title);
-    kst_trace_string("message", prompt);
-    kst_trace_number("height", height);
-    kst_trace_number("width", width);
-    kst_trace_number("lheight", list_height);
-    kst_trace_number("llength", item_count);
+    kst_trace_list_args(name, title, prompt, height, width, list_height, item_count);
     kst_trace_string("states", states);
     kst_trace_number("flag", checklist ? 1 : 0);
     kst_trace_number("current", current != nullptr ? *current : 0);

@@ -84,6 +84,27 @@ bool kst_match_hotkey(int ch, const char* text);
 void kst_show_item_help(const char* help);
 // Starts a HELP result; *text receives what the caller appends after it.
 void kst_help_result(int* code, const char** text, const kst_list_item* item);
+// How a list box is sized and opened.
+struct kst_list_box {
+    const char* name;         // the name its bindings are registered under
+    const key_binding* table; // the box's bindings
+    const char* title;
+    const char* prompt; // the box's own copy, which the layout may change
+    int list_height;    // as asked; 0: as many rows as the screen leaves
+    int own_rows;       // the box's rows besides the list's
+    int min_width;      // the list's own width and margins
+    bool hline;         // the --hline text on the bottom border
+    int prompt_margin;  // the box rows the prompt may not take
+};
+// Sizes the box for the list (height and width as asked, the sizing's 0 and -1 included), opens
+// it with its bindings and button hot keys, draws the button separator, the title and the --hline
+// text, and lays the prompt out. *height and *width become the box's size, *prompt_rows the
+// prompt's rows.
+WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** labels, int* height,
+                          int* width, int* prompt_rows);
+// Writes "# <name> args:" and the arguments every list traces.
+void kst_trace_list_args(const char* name, const char* title, const char* prompt, int height,
+                         int width, int list_height, int item_count);
 // Appends the --last-key entry after a list's result, after a separator when one is needed.
 void kst_add_list_last_key();
 // A key for a list: beside background tasks the reader wakes with no key whenever their inputs

@@ -13,6 +13,7 @@
 #include "cli/kestro.h"
 #include "interact/keys.h"
 #include "screen/screen.h"
+#include "widgets/widgets.h"
 
 std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
                                                 kst_item_tokens layout, const char* caller) {
@@ -181,6 +182,39 @@ void kst_help_result(int* code, const char** text, const kst_list_item* item) {
     } else {
         *text = item->tag;
     }
+}
+
+WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** labels, int* height,
+                          int* width, int* prompt_rows) {
+    int list_height = box.list_height;
+    if (list_height != 0) {
+        kst_auto_size(box.title, box.prompt, height, width,
+                      kst_list_box_rows(list_height, box.own_rows), box.min_width);
+    } else {
+        kst_auto_size(box.title, box.prompt, height, width, box.own_rows, box.min_width);
+        kst_list_height(height, &list_height, item_count);
+    }
+    kst_widen_for_buttons(labels, width);
+    WINDOW* win = kst_open_widget_box(*height, *width, box.name, box.table, labels);
+    const chtype box_attr = kst_attr(kestro_color);
+    kst_draw_button_separator(win, kst_attr(border_color), kst_attr(border2_color), box_attr);
+    kst_draw_box_title(win, box.title);
+    if (box.hline) kst_draw_hline_text(win, false);
+    wattrset(win, box_attr);
+    *prompt_rows = 0;
+    kst_layout_text(win, box.prompt, *height - box.prompt_margin, *width, prompt_rows, nullptr);
+    return win;
+}
+
+void kst_trace_list_args(const char* name, const char* title, const char* prompt, int height,
+                         int width, int list_height, int item_count) {
+    kst_trace_printf("# %s args:\n", name);
+    kst_trace_string("title", title);
+    kst_trace_string("message", prompt);
+    kst_trace_number("height", height);
+    kst_trace_number("width", width);
+    kst_trace_number("lheight", list_height);
+    kst_trace_number("llength", item_count);
 }
 
 void kst_add_list_last_key() {

@@ -195,33 +195,24 @@ void menu_view::choose_columns() {
 void menu_view::lay_out(int height, int width, int place) {
     prompt_copy_ = kst_prompt_copy(prompt_);
     const char* prompt = prompt_copy_.get();
-    int menu_height = menu_height_;
     const bool tall = !input_menu_ && (height > 1 || width > 1);
-    const int shrink = !input_menu_ && height == 0 && width == 0 && menu_height <= 1 ? 1 : 0;
+    const int shrink = !input_menu_ && height == 0 && width == 0 && menu_height_ <= 1 ? 1 : 0;
     // The list's width as kst_list_width gives it: the item texts are empty under --no-items.
-    const int min_width = std::max(widths_.tag + widths_.text + 10, 26);
-    if (menu_height != 0) {
-        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(menu_height, 5 - shrink),
-                      min_width);
-    } else {
-        kst_auto_size(title_, prompt, &height, &width, 5 - shrink, min_width);
-        kst_list_height(&height, &menu_height, item_count);
-    }
-    kst_widen_for_buttons(labels, &width);
-    main_window = kst_open_widget_box(height, width, "menubox", menubox_bindings, labels);
+    const kst_list_box box = {.name = "menubox",
+                              .table = menubox_bindings,
+                              .title = title_,
+                              .prompt = prompt,
+                              .list_height = menu_height_,
+                              .own_rows = 5 - shrink,
+                              .min_width = std::max(widths_.tag + widths_.text + 10, 26),
+                              .hline = true,
+                              .prompt_margin = 5};
+    int prompt_rows = 0;
+    main_window = kst_open_list_box(box, item_count, labels, &height, &width, &prompt_rows);
     this->height = height;
     this->width = width;
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
-
-    const chtype box_attr = kst_attr(kestro_color);
-    kst_draw_button_separator(main_window, kst_attr(border_color), kst_attr(border2_color),
-                              box_attr);
-    kst_draw_box_title(main_window, title_);
-    kst_draw_hline_text(main_window, false);
-    wattrset(main_window, box_attr);
-    int prompt_rows = 0;
-    kst_layout_text(main_window, prompt, height - 5, width, &prompt_rows, nullptr);
 
     box_row_ = prompt_rows + 1;
     box_col_ = 2;
@@ -348,13 +339,7 @@ int kst_menubox(const char* title, const char* prompt, int height, int width, in
     menu_view menu(title, prompt, menu_height, items, item_count, rename, rename != menu_no_rename);
     const int place = kst_default_list_index(items);
 
-    kst_trace_printf("# menubox args:\n");
-    kst_trace_string("title", title);
-    kst_trace_string("message", prompt);
-    kst_trace_number("height", height);
-    kst_trace_number("width", width);
-    kst_trace_number("lheight", menu_height);
-    kst_trace_number("llength", item_count);
+    kst_trace_list_args("menubox", title, prompt, height, width, menu_height, item_count);
     kst_trace_number("rename", rename != nullptr ? 1 : 0);
     kestro_state.plain_buttons = true;
     kst_note_output();

@@ -168,30 +168,21 @@ void tree_view::draw_page() {
 
 void tree_view::lay_out(int height, int width, int place) {
     const char* prompt = prompt_copy_.get();
-    int list_height = list_height_;
-    const int min_width = std::max(widths_.list + 10, 26);
-    if (list_height != 0) {
-        kst_auto_size(title_, prompt, &height, &width, kst_list_box_rows(list_height, 6),
-                      min_width);
-    } else {
-        kst_auto_size(title_, prompt, &height, &width, 6, min_width);
-        kst_list_height(&height, &list_height, item_count);
-    }
-    kst_widen_for_buttons(labels, &width);
-    main_window = kst_open_widget_box(height, width, "treeview", treeview_bindings, labels);
+    const kst_list_box box = {.name = "treeview",
+                              .table = treeview_bindings,
+                              .title = title_,
+                              .prompt = prompt,
+                              .list_height = list_height_,
+                              .own_rows = 6,
+                              .min_width = std::max(widths_.list + 10, 26),
+                              .hline = true,
+                              .prompt_margin = 5};
+    int prompt_rows = 0;
+    main_window = kst_open_list_box(box, item_count, labels, &height, &width, &prompt_rows);
     this->height = height;
     this->width = width;
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
-
-    const chtype box_attr = kst_attr(kestro_color);
-    kst_draw_button_separator(main_window, kst_attr(border_color), kst_attr(border2_color),
-                              box_attr);
-    kst_draw_box_title(main_window, title_);
-    kst_draw_hline_text(main_window, false);
-    wattrset(main_window, box_attr);
-    int prompt_rows = 0;
-    kst_layout_text(main_window, prompt, height - 5, width, &prompt_rows, nullptr);
 
     list_cols_ = width - 4;
     box_row_ = prompt_rows + 1;
@@ -274,13 +265,7 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
 
 int kestro_treeview(const char* title, const char* prompt, int height, int width, int list_height,
                     int item_count, char** tokens, int flag) {
-    kst_trace_printf("# treeview args:\n");
-    kst_trace_string("title", title);
-    kst_trace_string("message", prompt);
-    kst_trace_number("height", height);
-    kst_trace_number("width", width);
-    kst_trace_number("lheight", list_height);
-    kst_trace_number("llength", item_count);
+    kst_trace_list_args("treeview", title, prompt, height, width, list_height, item_count);
     kst_trace_number("flag", flag);
 
     const int count = std::max(item_count, 0);
