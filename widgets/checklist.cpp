@@ -62,9 +62,10 @@ class check_view : public kst_list_view {
     }
 
     void lay_out(int height, int width, int place) override;
-    void draw_page() override;
+    void draw_row(int index, int row, bool selected) const override;
+    int indicator_left() const override { return box_col + check_col_; }
     void place_cursor() override {
-        wmove(main_window, box_row_ + page.current_row + 1, box_col_ + check_col_ + 2);
+        wmove(main_window, box_row + page.current_row + 1, box_col + check_col_ + 2);
     }
     void toggle() override;
 
@@ -83,18 +84,14 @@ class check_view : public kst_list_view {
     const char* state_chars_ = DEFAULT_STATES;
     int state_count_ = 2;
     kst_heap_text prompt_copy_;
-    int box_row_ = 0;
-    int box_col_ = 0;
     int check_col_ = 0;
     int text_col_ = 0;
-    int list_rows_ = 0;
-    int list_cols_ = 0;
 };
 
 // Draws a tag or text from a column of a list row, cut at the window's right edge: the hot-key
 // form would otherwise run on into the next row.
 void check_view::draw_cell(int row, int col, const char* text, bool hotkey, bool selected) const {
-    const int room = std::min(list_cols_, getmaxx(list_window)) - col;
+    const int room = std::min(list_cols, getmaxx(list_window)) - col;
     if (room <= 0) return;
     const int limit = getmaxx(list_window) - check_col_ + 1;
     // The hot-key form always shows the first character and gives the rest the width; under
@@ -113,7 +110,7 @@ void check_view::draw_item(const kst_list_item& item, int row, bool selected) co
     wattr_get(win, &saved_attr, &saved_pair, nullptr);
 
     wattrset(win, kst_attr(menubox_color));
-    kst_clear_list_row(win, row, list_cols_);
+    kst_clear_list_row(win, row, list_cols);
 
     const int state = std::clamp(item.state, 0, state_count_ - 1);
     char marker[8];
@@ -134,20 +131,8 @@ void check_view::draw_item(const kst_list_item& item, int row, bool selected) co
     wattr_set(win, saved_attr, saved_pair, nullptr);
 }
 
-// Draws only the rows of the visible page, whatever the length of the list.
-void check_view::draw_page() {
-    int y = 0;
-    int x = 0;
-    getyx(main_window, y, x);
-    const kst_list_page& p = page;
-    for (int i = 0; i < p.page_items && p.top_index + i < item_count; ++i)
-        draw_item(items[p.top_index + i], i, i == p.current_row);
-    wnoutrefresh(list_window);
-    kst_draw_scroll_indicators(main_window, p.top_index, p.top_index, p.top_index + p.page_items,
-                               item_count, box_col_ + check_col_, box_col_ + list_cols_, box_row_,
-                               box_row_ + list_rows_ + 1, kst_attr(menubox_border2_color),
-                               kst_attr(menubox_border_color));
-    wmove(main_window, y, x);
+void check_view::draw_row(int index, int row, bool selected) const {
+    draw_item(items[index], row, selected);
 }
 
 // Redraws the current row alone, leaving the main window's cursor where it was.
@@ -166,10 +151,10 @@ void check_view::redraw_current() const {
 void check_view::choose_columns() {
     int tag_width = widths_.tag;
     const int text_width = widths_.text;
-    const int avail = list_cols_ - 6;
+    const int avail = list_cols - 6;
     if (kestro_vars.no_tags || kestro_vars.no_items) {
         const int shown = kestro_vars.no_tags ? text_width : tag_width;
-        check_col_ = std::max(0, (avail - std::min(list_cols_, shown)) / 2);
+        check_col_ = std::max(0, (avail - std::min(list_cols, shown)) / 2);
         text_col_ = check_col_ + 4;
         return;
     }
@@ -208,22 +193,22 @@ void check_view::lay_out(int height, int width, int place) {
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
 
-    list_cols_ = width - 6;
-    box_row_ = prompt_rows + 1;
-    box_col_ = 2;
-    list_rows_ = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    list_cols = width - 6;
+    box_row = prompt_rows + 1;
+    box_col = 2;
+    list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
     // At least 1, so that a list box too low for the list still has a current row.
-    page.page_items = std::max(1, std::min(item_count, list_rows_));
+    page.page_items = std::max(1, std::min(item_count, list_rows));
 
     list_window =
-        kst_create_subwindow(main_window, list_rows_, list_cols_, top + box_row_ + 1, left + 3);
-    kst_draw_box(main_window, box_row_, box_col_, list_rows_ + 2, list_cols_ + 2,
+        kst_create_subwindow(main_window, list_rows, list_cols, top + box_row + 1, left + 3);
+    kst_draw_box(main_window, box_row, box_col, list_rows + 2, list_cols + 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
     choose_columns();
 
     place_item(place);
     draw_page();
-    kst_mouse_mkgrid(box_row_ + 1, box_col_, list_rows_, list_cols_ + 2, KST_REGION_LIST, 1, 1, 1);
+    kst_mouse_mkgrid(box_row + 1, box_col, list_rows, list_cols + 2, KST_REGION_LIST, 1, 1, 1);
     draw_buttons();
     kst_trace_screen(main_window);
 }

@@ -133,12 +133,9 @@ constexpr int KST_LIST_FOCUS = -1;
 enum class kst_list_answer { not_mine, handled, decided, rebuild };
 // How a list answers a key that has no use.
 enum class kst_unused { nothing, bell, flash };
-// Which text the hot keys search.
-enum class kst_hotkey_text {
-    tag,
-    shown
-}; // tag: the tag (the text under --no-tags)
-   // shown: the text (the tag under --no-items)
+// Which text the hot-key search reads: the tag (the text under --no-tags), or the text shown
+// (the tag under --no-items).
+enum class kst_hotkey_text { tag, shown };
 
 // What differs between the paged lists, field by field, so that they compare in one place.
 struct kst_list_rules {
@@ -170,8 +167,12 @@ class kst_list_view {
     // Makes the box for the size asked (both 0 or more, or as the sizing takes them), draws it
     // and places item `place` on the page.
     virtual void lay_out(int height, int width, int place) = 0;
-    // Draws the page's rows after the highlight or the page moved.
-    virtual void draw_page() = 0;
+    // Draws item `index` on row `row` of the page, highlighted when selected.
+    virtual void draw_row(int index, int row, bool selected) const = 0;
+    // Draws what the page shows besides its rows (the input menu's blank rows below its cells).
+    virtual void finish_page() const {}
+    // The column the scroll indicators start from.
+    virtual int indicator_left() const { return box_col; }
     // Puts the cursor on the current row while the list has the focus.
     virtual void place_cursor() = 0;
     // Space (or a toggling click) on the current item.
@@ -184,6 +185,9 @@ class kst_list_view {
     // The rows of the page the arithmetic counts: at least 1, so that a list too low for one
     // cell still has a current item.
     int page_rows() const { return page.page_items > 0 ? page.page_items : 1; }
+    // Draws the rows of the visible page and the scroll indicators, after the highlight or the
+    // page moved, leaving the box's cursor where it was.
+    void draw_page();
     // Puts item `place` on the page: on its row of the first page, else on the page's last row.
     void place_item(int place);
     // Moves the highlight to row r of the page, scrolling when r lies outside it.
@@ -205,6 +209,12 @@ class kst_list_view {
     int height = 0; // the box as laid out
     int width = 0;
     int rows_per_item = 1; // screen rows of one item (the input menu's cells take 3)
+    // Where the list stands in the box: the frame's top row and left column, and the list
+    // window's size within it.
+    int box_row = 0;
+    int box_col = 0;
+    int list_rows = 0;
+    int list_cols = 0;
 
   private:
     kst_list_answer answer_key(int key, int fkey, int* code);

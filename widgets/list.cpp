@@ -292,6 +292,21 @@ void kst_list_view::move_to_row(int r) {
     draw_page();
 }
 
+void kst_list_view::draw_page() {
+    int y = 0;
+    int x = 0;
+    getyx(main_window, y, x);
+    for (int r = 0; r < page.page_items && page.top_index + r < item_count; ++r)
+        draw_row(page.top_index + r, r, r == page.current_row);
+    finish_page();
+    wnoutrefresh(list_window);
+    kst_draw_scroll_indicators(main_window, page.top_index, page.top_index,
+                               page.top_index + page.page_items, item_count, indicator_left(),
+                               box_col + list_cols, box_row, box_row + list_rows + 1,
+                               kst_attr(menubox_border2_color), kst_attr(menubox_border_color));
+    wmove(main_window, y, x);
+}
+
 void kst_list_view::draw_buttons() const {
     kst_draw_buttons(main_window, height - 2, 0, labels, focus, false, width);
 }

@@ -80,11 +80,12 @@ class menu_view : public kst_list_view {
     }
 
     void lay_out(int height, int width, int place) override;
-    void draw_page() override;
+    void draw_row(int index, int row, bool selected) const override;
+    void finish_page() const override;
     void place_cursor() override {
         wmove(main_window,
-              box_row_ + 1 + (input_menu_ ? page.current_row * 3 + 1 : page.current_row),
-              box_col_ + tag_col_ + 1);
+              box_row + 1 + (input_menu_ ? page.current_row * 3 + 1 : page.current_row),
+              box_col + tag_col_ + 1);
     }
     int choose(int code) override;
 
@@ -100,12 +101,8 @@ class menu_view : public kst_list_view {
     const bool input_menu_;
     const kst_list_widths widths_;
     kst_heap_text prompt_copy_;
-    int box_row_ = 0;
-    int box_col_ = 0;
     int tag_col_ = 0;
     int text_col_ = 0;
-    int list_rows_ = 0;
-    int list_cols_ = 0;
 };
 
 void menu_view::draw_item(const kst_list_item& item, int row, int kind) const {
@@ -118,10 +115,10 @@ void menu_view::draw_item(const kst_list_item& item, int row, int kind) const {
     if (input_menu_) {
         wattrset(win, kst_attr(kind == PLAIN_CELL ? item_color : item_selected_color));
         for (int r = y - 1; r <= y + 1; ++r)
-            kst_clear_list_row(win, r, list_cols_);
+            kst_clear_list_row(win, r, list_cols);
     } else {
         wattrset(win, kst_attr(menubox_color));
-        kst_clear_list_row(win, y, list_cols_);
+        kst_clear_list_row(win, y, list_cols);
     }
 
     const bool both_cells = !kestro_vars.no_tags && !kestro_vars.no_items;
@@ -136,14 +133,14 @@ void menu_view::draw_item(const kst_list_item& item, int row, int kind) const {
     }
 
     int cell_col = text_col_;
-    int cell_width = list_cols_ - text_col_;
+    int cell_width = list_cols - text_col_;
     if (input_menu_) {
         const chtype frame = kst_attr(kind == PLAIN_CELL     ? item_color
                                       : kind == CURRENT_CELL ? item_selected_color
                                                              : kestro_color);
-        kst_draw_box(win, y - 1, text_col_, 3, list_cols_ - 1 - text_col_ - tag_col_, frame, frame);
+        kst_draw_box(win, y - 1, text_col_, 3, list_cols - 1 - text_col_ - tag_col_, frame, frame);
         cell_col = text_col_ + 1;
-        cell_width = list_cols_ - text_col_ - 3;
+        cell_width = list_cols - text_col_ - 3;
     }
     wmove(win, y, cell_col);
     kst_draw_list_text(win, cell_text, cell_width, cell_hotkey, kind != PLAIN_CELL);
@@ -151,21 +148,16 @@ void menu_view::draw_item(const kst_list_item& item, int row, int kind) const {
     wattr_set(win, saved_attr, saved_pair, nullptr);
 }
 
-// Draws only the rows of the visible page, whatever the length of the list.
-void menu_view::draw_page() {
-    const kst_list_page& p = page;
-    for (int i = 0; i < p.page_items && p.top_index + i < item_count; ++i)
-        draw_item(items[p.top_index + i], i, i == p.current_row ? CURRENT_CELL : PLAIN_CELL);
-    if (input_menu_) {
-        wattrset(list_window, kst_attr(menubox_color));
-        for (int r = list_rows_ - list_rows_ % 3; r < list_rows_; ++r)
-            kst_clear_list_row(list_window, r, list_cols_);
-    }
-    wnoutrefresh(list_window);
-    kst_draw_scroll_indicators(main_window, p.top_index, p.top_index, p.top_index + p.page_items,
-                               item_count, box_col_, box_col_ + list_cols_, box_row_,
-                               box_row_ + list_rows_ + 1, kst_attr(menubox_border2_color),
-                               kst_attr(menubox_border_color));
+void menu_view::draw_row(int index, int row, bool selected) const {
+    draw_item(items[index], row, selected ? CURRENT_CELL : PLAIN_CELL);
+}
+
+// The input menu's rows below its last whole cell.
+void menu_view::finish_page() const {
+    if (!input_menu_) return;
+    wattrset(list_window, kst_attr(menubox_color));
+    for (int r = list_rows - list_rows % 3; r < list_rows; ++r)
+        kst_clear_list_row(list_window, r, list_cols);
 }
 
 // The tag and text columns: centred in the plain menu, from the left in the input menu; a tag
@@ -173,7 +165,7 @@ void menu_view::draw_page() {
 void menu_view::choose_columns() {
     int tag_width = widths_.tag;
     const int text_width = widths_.text;
-    const int avail = list_cols_ - 2;
+    const int avail = list_cols - 2;
     if (kestro_vars.no_tags || kestro_vars.no_items) {
         const int shown = kestro_vars.no_tags ? text_width : tag_width;
         tag_col_ = input_menu_ ? 0 : (avail - std::min(shown, avail)) / 2;
@@ -214,26 +206,25 @@ void menu_view::lay_out(int height, int width, int place) {
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
 
-    box_row_ = prompt_rows + 1;
-    box_col_ = 2;
-    list_cols_ = width - 6;
-    list_rows_ = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    box_row = prompt_rows + 1;
+    box_col = 2;
+    list_cols = width - 6;
+    list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
     page.page_items = input_menu_
-                          ? static_cast<int>(std::min<long long>(3LL * item_count, list_rows_) / 3)
-                          : std::min(item_count, list_rows_);
+                          ? static_cast<int>(std::min<long long>(3LL * item_count, list_rows) / 3)
+                          : std::min(item_count, list_rows);
 
     list_window =
-        kst_create_subwindow(main_window, list_rows_, list_cols_, top + box_row_ + 1, left + 3);
+        kst_create_subwindow(main_window, list_rows, list_cols, top + box_row + 1, left + 3);
     kst_register_window(list_window, "menu", menu_bindings);
     kst_bind_button_hotkeys(list_window, "menu", labels);
-    kst_draw_box(main_window, box_row_, box_col_, list_rows_ + 2, list_cols_ + 2,
+    kst_draw_box(main_window, box_row, box_col, list_rows + 2, list_cols + 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
     choose_columns();
 
     place_item(place);
     draw_page();
-    kst_mouse_mkgrid(box_row_ + 1, box_col_, list_rows_ + 2, list_cols_ + 2, KST_REGION_LIST, 1, 1,
-                     1);
+    kst_mouse_mkgrid(box_row + 1, box_col, list_rows + 2, list_cols + 2, KST_REGION_LIST, 1, 1, 1);
     kst_draw_buttons(main_window, height - 2, 0, labels, -1, false, width);
     kst_trace_screen(main_window);
 }
@@ -257,7 +248,7 @@ int menu_view::rename_current(const std::string& result_before) {
 
     const int y = page.current_row * 3 + 1;
     const int field_col = text_col_ + 1;
-    const int field_width = list_cols_ - text_col_ - 3;
+    const int field_width = list_cols - text_col_ - 3;
     int key = 0;
     int fkey = 0;
     bool first = true;

@@ -81,14 +81,14 @@ class tree_view : public kst_list_view {
     }
 
     void lay_out(int height, int width, int place) override;
-    void draw_page() override;
+    void draw_row(int index, int row, bool selected) const override;
+    int indicator_left() const override { return box_col + check_col_; }
     void place_cursor() override {
-        wmove(main_window, box_row_ + page.current_row + 1, check_col_ + 3);
+        wmove(main_window, box_row + page.current_row + 1, check_col_ + 3);
     }
     void toggle() override;
 
   private:
-    void draw_row(int index, int row, bool selected) const;
     char state_char(int state) const {
         const int count = static_cast<int>(strlen(state_chars_));
         return state_chars_[std::clamp(state, 0, count - 1)];
@@ -101,12 +101,8 @@ class tree_view : public kst_list_view {
     const kst_heap_text prompt_copy_;
     const tree_widths widths_;
     const char* state_chars_ = DEFAULT_STATES;
-    int box_row_ = 0;
-    int box_col_ = 1;
     int check_col_ = 0;
     int text_col_ = 0;
-    int list_rows_ = 0;
-    int list_cols_ = 0;
 };
 
 // One row: the marker, a vertical line for each level above the item, then its text. Lines and
@@ -120,12 +116,12 @@ void tree_view::draw_row(int index, int row, bool selected) const {
     wattr_get(win, &saved_attr, &saved_pair, nullptr);
 
     wattrset(win, kst_attr(menubox_color));
-    kst_clear_list_row(win, row, list_cols_);
+    kst_clear_list_row(win, row, list_cols);
 
     char marker[8];
     snprintf(marker, sizeof marker, check_ ? "[%c]" : "(%c)", state_char(item.state));
     wattrset(win, kst_attr(selected ? check_selected_color : check_color));
-    mvwaddnstr(win, row, check_col_, marker, std::max(0, list_cols_ - check_col_));
+    mvwaddnstr(win, row, check_col_, marker, std::max(0, list_cols - check_col_));
 
     wattrset(win, kst_attr(menubox_color));
     const chtype line_attr = kst_attr(selected ? item_selected_color : item_color);
@@ -133,37 +129,22 @@ void tree_view::draw_row(int index, int row, bool selected) const {
     // A negative depth draws no lines and keeps the text at the first level's column.
     const int depth = std::max(depths_[index], 0);
     int col = text_col_;
-    for (int level = 0; level < depth && col < list_cols_; ++level) {
+    for (int level = 0; level < depth && col < list_cols; ++level) {
         wmove(win, row, col);
         waddch(win, kst_line_char(ACS_VLINE));
-        for (int x = col + 1; x < col + LEVEL_COLUMNS && x < list_cols_; ++x)
+        for (int x = col + 1; x < col + LEVEL_COLUMNS && x < list_cols; ++x)
             waddch(win, ' ');
         col += LEVEL_COLUMNS;
     }
-    if (col < list_cols_) {
+    if (col < list_cols) {
         wmove(win, row, col);
         // With the hot key drawn, the first character comes on top of the width it is given.
-        const int room = list_cols_ - col - (kestro_vars.no_hot_list ? 0 : 1);
-        const int limit = std::min(list_cols_ - check_col_ + 1, room);
+        const int room = list_cols - col - (kestro_vars.no_hot_list ? 0 : 1);
+        const int limit = std::min(list_cols - check_col_ + 1, room);
         kst_draw_list_text(win, kestro_vars.no_items ? item.tag : item.text, limit, true, selected);
     }
     if (selected) kst_show_item_help(item.help);
     wattr_set(win, saved_attr, saved_pair, nullptr);
-}
-
-void tree_view::draw_page() {
-    int y = 0;
-    int x = 0;
-    getyx(main_window, y, x);
-    const kst_list_page& p = page;
-    for (int r = 0; r < p.page_items && p.top_index + r < item_count; ++r)
-        draw_row(p.top_index + r, r, r == p.current_row);
-    wnoutrefresh(list_window);
-    kst_draw_scroll_indicators(main_window, p.top_index, p.top_index, p.top_index + p.page_items,
-                               item_count, box_col_ + check_col_, box_col_ + list_cols_, box_row_,
-                               box_row_ + list_rows_ + 1, kst_attr(menubox_border2_color),
-                               kst_attr(menubox_border_color));
-    wmove(main_window, y, x);
 }
 
 void tree_view::lay_out(int height, int width, int place) {
@@ -184,26 +165,26 @@ void tree_view::lay_out(int height, int width, int place) {
     const int left = getbegx(main_window);
     const int top = getbegy(main_window);
 
-    list_cols_ = width - 4;
-    box_row_ = prompt_rows + 1;
-    box_col_ = 1;
-    list_rows_ = std::max(1, height - 6 - prompt_rows);
-    page.page_items = std::min(item_count, list_rows_);
+    list_cols = width - 4;
+    box_row = prompt_rows + 1;
+    box_col = 1;
+    list_rows = std::max(1, height - 6 - prompt_rows);
+    page.page_items = std::min(item_count, list_rows);
 
     list_window =
-        kst_create_subwindow(main_window, list_rows_, list_cols_, top + box_row_ + 1, left + 2);
-    kst_draw_box(main_window, box_row_, box_col_, list_rows_ + 2, width - 2,
+        kst_create_subwindow(main_window, list_rows, list_cols, top + box_row + 1, left + 2);
+    kst_draw_box(main_window, box_row, box_col, list_rows + 2, width - 2,
                  kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
 
     // Centred on the widest row. A row as wide as the list would centre two columns left of the
     // window, where its marker could not be drawn: such rows start at the left edge instead.
     const int w = widths_.shown + widths_.indent;
-    check_col_ = std::max(0, (width - 8 - std::min(w, list_cols_)) / 2);
+    check_col_ = std::max(0, (width - 8 - std::min(w, list_cols)) / 2);
     text_col_ = check_col_ + 4;
 
     // An empty tree has no current item; its page stays at the top.
     place_item(place);
-    kst_mouse_mkgrid(box_row_ + 1, 1, list_rows_, width - 2, KST_REGION_LIST, 1, 1, 1);
+    kst_mouse_mkgrid(box_row + 1, 1, list_rows, width - 2, KST_REGION_LIST, 1, 1, 1);
     draw_page();
     draw_buttons();
     kst_trace_screen(main_window);
