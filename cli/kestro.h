@@ -236,6 +236,8 @@ const kst_option* kst_option_rows(int* count); // the whole table, in table orde
 void kst_trace_option(int argc, char** argv, int* index);
 // The whole text as an integer in the given strtol base, within int range.
 bool kst_whole_number(const char* text, int base, int* value);
+// The button names --default-button accepts, in table order; nullptr past the last.
+const char* kst_button_name(int index);
 
 // --- widget_table.cpp: widget rows, adapters and the usage text ---
 using kst_widget_adapter = int (*)(const char* title, char** av, int* offset_add);
@@ -272,3 +274,13 @@ const char* kst_getenv_text(const char* name);
 void unescape_argv(int* argcp, char*** argvp);
 void init_result(char* buffer);
 char* const* kst_option_list(); // recorded options, NULL-terminated; nullptr until built
+
+// --- option_docs.cpp: what each option does, for the manual page and the shell completion ---
+enum class kst_completes { nothing, file, directory, button }; // what a shell completes after it
+struct kst_option_doc {
+    kst_opt code; // every row of the option table with this code shares the text
+    kst_completes completes;
+    bool ignored;     // accepted for compatibility only, without effect
+    const char* text; // plain sentences; a word spelled --name is an option name
+};
+const kst_option_doc* kst_option_docs(int* count);

@@ -556,6 +556,11 @@ void kst_restore_snapshot(const kestro_vars_t* copy) {
     kestro_vars.result_size = size;
 }
 
+const char* kst_button_name(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(button_names))) return nullptr;
+    return button_names[index].name;
+}
+
 const kst_option* kst_option_rows(int* count) {
     *count = static_cast<int>(std::size(option_table));
     return option_table;

@@ -1,0 +1,148 @@
+// What every option and widget does, in words, for the manual page and the shell completion. The
+// names, parameters and passes come from the option table; this table only adds the sentence and
+// what a shell should complete after the option. The documentation generator refuses to write a
+// page while an option code has no row here, or a row names a code the option table lacks.
+#include "cli/kestro.h"
+
+#include <iterator>
+
+namespace {
+
+using C = kst_completes;
+
+// To document an option: one row per option code (names sharing a code share the row). Mark an
+// option that is accepted only for compatibility as ignored; the page lists those apart. Texts
+// are plain sentences; a word spelled --name is shown as an option name.
+// clang-format off
+constexpr kst_option_doc option_docs[] = {
+    // common and special options
+    {kst_opt::allow_close, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::and_widget, C::nothing, false, "Ends one box's arguments and starts the next box, whatever the previous box returned. Without it a box option that follows directly runs only after OK."},
+    {kst_opt::ascii_lines, C::nothing, false, "Draws lines and corners with +, - and | instead of the terminal's line characters."},
+    {kst_opt::aspect, C::nothing, false, "Width-to-height ratio used when a box is sized from its text (default 9)."},
+    {kst_opt::auto_placement, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::backtitle, C::nothing, false, "Text on the top line of the screen, behind the box."},
+    {kst_opt::beep, C::nothing, false, "Recorded and otherwise without effect."},
+    {kst_opt::beep_after, C::nothing, false, "Sounds the bell after the box has ended."},
+    {kst_opt::begin, C::nothing, false, "Places the top left corner of the box at row y, column x instead of centring it; --topleft places it at row 0, column 0."},
+    {kst_opt::cancel_label, C::nothing, false, "Label of the Cancel button."},
+    {kst_opt::clear, C::nothing, false, "Clears the screen after the box. Alone on the command line it clears the terminal and ends."},
+    {kst_opt::color_mode, C::nothing, false, "Mask of colour handling; with the bit of value 2 the text viewer, tail boxes and program boxes interpret colour escapes in the text they show."},
+    {kst_opt::colors, C::nothing, false, "Interprets colour and attribute escapes in texts: \\Z followed by 0 to 7 sets a colour, b, u and r set bold, underline and reverse, B, U and R clear them, and n restores the normal attributes."},
+    {kst_opt::column_separator, C::nothing, false, "Items of lists are split into columns at this text and the columns are aligned."},
+    {kst_opt::cr_wrap, C::nothing, false, "Keeps the line breaks of a prompt text as they are instead of filling the lines."},
+    {kst_opt::create_rc, C::file, false, "Writes a complete run-time configuration file with the current colours and settings and ends. Only as the first and only option, followed by one file name."},
+    {kst_opt::cursor_off_label, C::nothing, false, "Draws the button labels without placing the cursor on them."},
+    {kst_opt::date_format, C::nothing, false, "Result format of the calendar, as for strftime."},
+    {kst_opt::default_button, C::button, false, "Makes the named button the default; no and cancel also act as --defaultno."},
+    {kst_opt::default_item, C::nothing, false, "Tag of the list item selected when the box opens."},
+    {kst_opt::defaultno, C::nothing, false, "Makes No (or Cancel) the default button."},
+    {kst_opt::erase_on_exit, C::nothing, false, "Erases the screen when kestro ends, instead of leaving the last box on it."},
+    {kst_opt::exit_label, C::nothing, false, "Label of the EXIT button."},
+    {kst_opt::extra_button, C::nothing, false, "Shows an Extra button, which ends the box with status 3."},
+    {kst_opt::extra_label, C::nothing, false, "Label of the Extra button."},
+    {kst_opt::fixed_font, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::help, C::nothing, false, "Writes the list of options to standard output and ends with status 0."},
+    {kst_opt::help_button, C::nothing, false, "Shows a Help button, which ends the box with status 2."},
+    {kst_opt::help_label, C::nothing, false, "Label of the Help button."},
+    {kst_opt::help_status, C::nothing, false, "The result of the Help button of a list also carries the tags that are on."},
+    {kst_opt::help_tags, C::nothing, false, "The result of the Help button carries the tag of the item alone."},
+    {kst_opt::hfile, C::file, false, "A file shown in a text viewer when the help key (F1 or ?) is pressed in a box."},
+    {kst_opt::hline, C::nothing, false, "Text shown in the middle of the box's bottom line."},
+    {kst_opt::icon, C::nothing, true, "Accepted and ignored; its parameter is consumed."},
+    {kst_opt::ignore, C::nothing, false, "Does nothing; alone on the command line kestro ends with status 0."},
+    {kst_opt::input_fd, C::nothing, false, "Reads keys from this file descriptor instead of standard input."},
+    {kst_opt::insecure, C::nothing, false, "Password fields show an asterisk for each character typed."},
+    {kst_opt::item_help, C::nothing, false, "Every list or form item carries one more argument, a help text shown on the bottom line while the item is selected; the Help button then reports the item."},
+    {kst_opt::keep_colors, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::keep_tite, C::nothing, false, "Keeps the terminal's switch to and from its alternate screen, so that the screen from before kestro comes back at the end."},
+    {kst_opt::keep_window, C::nothing, false, "Leaves the box on the screen when the next box starts."},
+    {kst_opt::last_key, C::nothing, false, "Appends the code of the key that closed the box to the result."},
+    {kst_opt::max_input, C::nothing, false, "The longest text an input field accepts, in bytes."},
+    {kst_opt::no_cancel, C::nothing, false, "Leaves out the Cancel button."},
+    {kst_opt::no_close, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::no_collapse, C::nothing, false, "Keeps runs of blanks in a prompt text instead of collapsing them to one."},
+    {kst_opt::no_hot_list, C::nothing, false, "List items show no hot-key highlight."},
+    {kst_opt::no_kill, C::nothing, false, "A background tail box keeps following its file after kestro has ended, until its process is killed."},
+    {kst_opt::no_label, C::nothing, false, "Label of the No button."},
+    {kst_opt::no_lines, C::nothing, false, "Draws the lines of boxes as blanks."},
+    {kst_opt::no_mouse, C::nothing, false, "Does not ask the terminal for mouse clicks."},
+    {kst_opt::no_nl_expand, C::nothing, false, "Leaves a backslash followed by n in a prompt text as it is instead of starting a new line there."},
+    {kst_opt::no_ok, C::nothing, false, "Leaves out the OK button."},
+    {kst_opt::no_shadow, C::nothing, false, "Boxes cast no shadow, for this box and the boxes after it; --shadow turns the shadow on again."},
+    {kst_opt::ok_label, C::nothing, false, "Label of the OK button."},
+    {kst_opt::output_fd, C::nothing, false, "Writes the result to this file descriptor instead of standard error."},
+    {kst_opt::output_separator, C::nothing, false, "Text written between the items of one result instead of a blank or a newline."},
+    {kst_opt::print_maxsize, C::nothing, false, "Writes the largest box size the screen allows as MaxSize: rows, columns to the output."},
+    {kst_opt::print_size, C::nothing, false, "Writes the size of each box as Size: rows, columns to the output."},
+    {kst_opt::print_text_only, C::nothing, false, "Writes the text laid out the way a box of at most that height and width would show it, instead of drawing it."},
+    {kst_opt::print_text_size, C::nothing, false, "Writes the height and width a box would need for the text."},
+    {kst_opt::print_version, C::nothing, false, "Writes Version: and the version to the output."},
+    {kst_opt::quoted, C::nothing, false, "Quotes the items of the result that a shell would otherwise split or expand."},
+    {kst_opt::screen_center, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::scrollbar, C::nothing, false, "Draws a scroll bar in lists and text views that do not fit."},
+    {kst_opt::separate_output, C::nothing, false, "The check list, build list and tree view write one tag per line, without quotes."},
+    {kst_opt::separate_widget, C::nothing, false, "Text written between the results of boxes chained in one run (a tab by default)."},
+    {kst_opt::single_quoted, C::nothing, false, "Quotes result items with single quotes instead of double quotes."},
+    {kst_opt::size_err, C::nothing, false, "Checks the requested box size against the screen and ends with an error when it does not fit."},
+    {kst_opt::sleep, C::nothing, false, "Waits this many seconds after the box has ended."},
+    {kst_opt::smooth, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::std_err, C::nothing, false, "Writes the result to standard error (the default)."},
+    {kst_opt::std_out, C::nothing, false, "Writes the result to standard output."},
+    {kst_opt::tab_correct, C::nothing, false, "Turns tabs in a prompt text into blanks; text files are shown with tabs expanded to the tab length."},
+    {kst_opt::tab_len, C::nothing, false, "Columns between tab stops (default 8)."},
+    {kst_opt::time_format, C::nothing, false, "Result format of the time box, as for strftime."},
+    {kst_opt::timeout, C::nothing, false, "Ends the box as if Esc had been pressed when no key came for this many seconds."},
+    {kst_opt::title, C::nothing, false, "Title in the top line of the box."},
+    {kst_opt::trim, C::nothing, false, "Removes leading blanks and blank runs from a prompt text."},
+    {kst_opt::under_mouse, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::version, C::nothing, false, "Writes Version: and the version to standard output and ends with status 0."},
+    {kst_opt::visit_items, C::nothing, false, "Tab also moves the focus to the list of a list box, not only between the buttons."},
+    {kst_opt::wmclass, C::nothing, true, "Accepted and ignored; its parameter is consumed."},
+    {kst_opt::yes_label, C::nothing, false, "Label of the Yes button."},
+    {kst_opt::fb, C::nothing, true, "Accepted and ignored."},
+    {kst_opt::week_start, C::nothing, false, "First day of the week in the calendar: a day number (0 is Sunday) or a day name; --iso-week numbers the weeks the ISO way and starts them on Monday."},
+    {kst_opt::iso_week, C::nothing, false, "Numbers the calendar's weeks the ISO way; the week starts on Monday unless --week-start says otherwise."},
+    {kst_opt::no_items, C::nothing, false, "List items have a tag and no item text."},
+    {kst_opt::no_tags, C::nothing, false, "Lists show the item texts without their tags."},
+    {kst_opt::reorder, C::nothing, false, "The build list reports the chosen items in the order they were chosen."},
+    {kst_opt::trace, C::file, false, "Records what kestro reads and does in this file."},
+    // widget options
+    {kst_opt::buildlist, C::nothing, false, "Two lists side by side: items are moved between the list of choices on the left and the list of chosen items on the right; OK writes the tags of the chosen items."},
+    {kst_opt::calendar, C::nothing, false, "A month calendar; OK writes the chosen date (dd/mm/yyyy unless --date-format says otherwise). A day, month or year of -1 or left out means today's."},
+    {kst_opt::checklist, C::nothing, false, "A list of items that are each on or off (status on or off); OK writes the tags that are on, separated by blanks (a tag holding a blank in double quotes)."},
+    {kst_opt::dselect, C::directory, false, "Picks a directory, starting from the given one; OK writes its path."},
+    {kst_opt::editbox, C::file, false, "Edits a copy of a small text file; OK writes the edited text (the file itself is not changed)."},
+    {kst_opt::form, C::nothing, false, "A form of labelled fields: each item gives a label and its row and column, a field's initial text, row and column, the field's shown length and the longest input (a length of 0 or less makes the field read-only). OK writes the field values, one per line."},
+    {kst_opt::fselect, C::file, false, "Picks a file, starting from the given path, with a directory list and a file list; OK writes the path."},
+    {kst_opt::gauge, C::nothing, false, "A progress bar fed through standard input: each line holding a number sets the percentage; a line XXX starts a new text that ends with the next XXX line. The box ends at the end of input."},
+    {kst_opt::infobox, C::nothing, false, "Shows a message and ends at once, leaving it on the screen."},
+    {kst_opt::inputbox, C::nothing, false, "Reads one line of text, starting with init when it is given; OK writes the text."},
+    {kst_opt::inputmenu, C::nothing, false, "A menu whose item texts can be changed: the Rename button (Extra, status 3) edits the selected item and writes RENAMED, its tag and the new text."},
+    {kst_opt::menu, C::nothing, false, "A list of items of which one is chosen; OK writes the chosen tag."},
+    {kst_opt::mixedform, C::nothing, false, "A form as with --form, each item followed by its type: 0 a normal field, 1 a hidden (password) field, 2 a read-only field."},
+    {kst_opt::mixedgauge, C::nothing, false, "A gauge of several items, each with a tag and a state (a percentage as a negative number, or a state number); the box ends at once."},
+    {kst_opt::msgbox, C::nothing, false, "Shows a message with an OK button and waits for it."},
+    {kst_opt::passwordbox, C::nothing, false, "Reads a password without showing it (--insecure shows asterisks); OK writes it."},
+    {kst_opt::passwordform, C::nothing, false, "A form as with --form whose fields all hide their text."},
+    {kst_opt::pause, C::nothing, false, "Counts down the given seconds with a bar; OK or the end of the count ends it with status 0, Cancel with 1, Esc with 255."},
+    {kst_opt::prgbox, C::nothing, false, "Runs the command through the shell and shows its output in a box; the box waits for OK when the command has ended."},
+    {kst_opt::programbox, C::nothing, false, "Shows the lines read from standard input as they come; the box waits for OK at the end of input."},
+    {kst_opt::progressbox, C::nothing, false, "Shows the lines read from standard input as they come and ends at the end of input."},
+    {kst_opt::radiolist, C::nothing, false, "A list of items of which exactly one is on (status on or off); OK writes its tag."},
+    {kst_opt::rangebox, C::nothing, false, "Picks a number between the minimum and the maximum, starting at the default; OK writes the number."},
+    {kst_opt::tailbox, C::file, false, "Shows the end of a text file and follows it as it grows, until EXIT is chosen."},
+    {kst_opt::tailboxbg, C::file, false, "As --tailbox, in the background: kestro goes on with the next box while this one keeps following the file."},
+    {kst_opt::textbox, C::file, false, "Shows a text file with scrolling and searching, until EXIT is chosen."},
+    {kst_opt::timebox, C::nothing, false, "Picks a time of day; OK writes it (hh:mm:ss unless --time-format says otherwise). A value of -1 or left out means the current time's."},
+    {kst_opt::treeview, C::nothing, false, "A tree of items, each with its depth, of which one is chosen; OK writes its tag."},
+    {kst_opt::yesno, C::nothing, false, "Asks a question with Yes and No buttons: Yes ends with status 0, No with 1."},
+};
+// clang-format on
+
+} // namespace
+
+const kst_option_doc* kst_option_docs(int* count) {
+    *count = static_cast<int>(std::size(option_docs));
+    return option_docs;
+}
