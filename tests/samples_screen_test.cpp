@@ -73,7 +73,7 @@ const SampleCase sample_cases[] = {
     {"range box", "rangebox.sh", {{"Volume:", {Key::Enter}}}, "volume: 40\n", 0},
     {"installer", "installer.sh",
      {{"Install the demo", {Key::Enter}}, {"Parts to install:", {Key::Enter}},
-      {"files are installed", {Key::Enter}}},
+      {"installed.", {Key::Enter}}},
      "installed: base docs\n", 0},
     {"installer declined", "installer.sh",
      {{"Install the demo", {Key::Right, Key::Enter}}}, "installation declined\n", 1},
