@@ -2,7 +2,6 @@
 // they are read, nor the initial text, nor the result. The script still gets the password.
 #include "harness/harness.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,6 @@ namespace {
 
 constexpr const char* MASKED_KEY = "chr * (ch=*, fkey=0)\n";
 constexpr const char* MASKED_RESULT = "# input_result: (hidden)\n";
-
-int count_of(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// The codes of the password's characters, as the key trace and the key decision would show them.
-void expect_no_password_keys(const std::string& trace) {
-    for (const char c : std::string("s3cret")) {
-        char hex[16];
-        char decimal[32];
-        snprintf(hex, sizeof hex, "ch=%#x,", c);
-        snprintf(decimal, sizeof decimal, "kestro_key=%d,", c);
-        EXPECT_EQ(trace.find(hex), std::string::npos) << hex << "\n" << trace;
-        EXPECT_EQ(trace.find(decimal), std::string::npos) << decimal << "\n" << trace;
-    }
-}
 
 TEST(PasswordTraceScreenTest, PasswordStaysOutOfTheTrace) {
     struct Case {
@@ -67,9 +47,9 @@ TEST(PasswordTraceScreenTest, PasswordStaysOutOfTheTrace) {
 
         const std::string trace = read_file(trace_path);
         EXPECT_EQ(trace.find("s3cret"), std::string::npos) << label << "\n" << trace;
-        expect_no_password_keys(trace);
-        EXPECT_EQ(count_of(trace, MASKED_KEY), static_cast<int>(c.typed.size())) << label << "\n"
-                                                                                 << trace;
+        EXPECT_EQ(password_key_traced(trace, "s3cret"), "") << trace;
+        EXPECT_EQ(occurrences(trace, MASKED_KEY), static_cast<int>(c.typed.size())) << label << "\n"
+                                                                                    << trace;
         EXPECT_NE(trace.find(MASKED_RESULT), std::string::npos) << label << "\n" << trace;
         EXPECT_EQ(trace.find("# input_result:\n"), std::string::npos) << label << "\n" << trace;
         // The key that ends the box is a program key and keeps its name.
@@ -125,8 +105,8 @@ TEST(PasswordTraceScreenTest, OnlyTheFieldAndItsResultAreHidden) {
 
     const std::string trace = read_file(trace_path);
     EXPECT_EQ(trace.find("s3cret"), std::string::npos) << trace;
-    expect_no_password_keys(trace);
-    EXPECT_EQ(count_of(trace, MASKED_KEY), 6) << trace;
+    EXPECT_EQ(password_key_traced(trace, "s3cret"), "") << trace;
+    EXPECT_EQ(occurrences(trace, MASKED_KEY), 6) << trace;
     EXPECT_NE(trace.find("chr x (ch=0x78, fkey=0)\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("chr a (ch=0x61, fkey=0)\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find(std::string(MASKED_RESULT) + "# widget returns 0\n"), std::string::npos)

@@ -12,6 +12,7 @@
 #include "harness/harness.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,4 +88,26 @@ template <typename Case> std::string case_name(const testing::TestParamInfo<Case
     for (char ch : std::string(info.param.name))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
+}
+
+// How many times part occurs in text, as a trace line that must appear once per key.
+inline int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The first piece of a trace that would give away a character of the password: its code as the
+// key trace ("ch=0x73,") or the key decision ("kestro_key=115,") writes it; empty when none does.
+inline std::string password_key_traced(const std::string& trace, const std::string& password) {
+    for (const char c : password) {
+        char hex[16];
+        char decimal[32];
+        snprintf(hex, sizeof hex, "ch=%#x,", c);
+        snprintf(decimal, sizeof decimal, "kestro_key=%d,", c);
+        if (trace.find(hex) != std::string::npos) return hex;
+        if (trace.find(decimal) != std::string::npos) return decimal;
+    }
+    return "";
 }
