@@ -252,3 +252,36 @@ int kst_treeview_box(const char* title, const char* prompt, int height, int widt
 int kst_buildlist(const char* title, const char* prompt, int height, int width, int list_height,
                   int item_count, kst_list_item* items, const char* states, bool reorder,
                   int* current);
+
+// --- form.cpp: the form item and the engine of the three forms ---
+#include <vector>
+
+// One item of a form: a label and a value, each at its row and column of the form area. The
+// texts point into the argument tokens, except an editable field's value, which is a buffer of
+// the item's own that editing changes in place. Arrays hold one record more than the items; the
+// extra record, whose label is empty, ends them.
+struct kst_formitem {
+    int type = 0; // bit 0: hidden (the password form's fields); bit 1: read-only
+    const char* label = "";
+    int label_width = 0;
+    int label_row = 0;
+    int label_col = 0;
+    char* value = nullptr;
+    int value_width = 0; // columns the value occupies on the screen
+    int value_row = 0;
+    int value_col = 0;
+    int field_length = 0; // positive: an editable field of that width; else shown only
+    int input_length = 0;
+    const char* help = "";
+    std::vector<char> value_buffer; // an editable field's text; empty otherwise
+    bool value_owned() const { return !value_buffer.empty(); }
+};
+enum : int { KST_FORM_HIDDEN = 1, KST_FORM_READ_ONLY = 2 };
+
+// Lays the form out and runs it over items (item_count records and the end record); edits the
+// editable fields' texts in place and stores the current item's index in *current_out.
+int make_FORM_ELTs(const char* title, const char* prompt, int height, int width, int form_height,
+                   int item_count, kst_formitem* items, int* current_out);
+// Draws one item's label and value as far as they lie in the window when its first row shows
+// the form area's row scroll; true when anything was drawn.
+bool kst_draw_formitem(WINDOW* win, const kst_formitem& item, int scroll, bool is_current);
