@@ -3,7 +3,6 @@
 // and mixed forms, and the values in the captured stream with the exit status naming the button.
 #include "harness/harness.h"
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,13 +50,6 @@ bool cells_are(const Terminal& t, int row, int first, int count, int fg, int bg)
     for (int c = first; c < first + count; ++c)
         if (!colours_are(t.cell(row, c), fg, bg)) return false;
     return true;
-}
-
-std::string test_name(const char* name) {
-    std::string out;
-    for (const char ch : std::string(name))
-        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return out;
 }
 
 TEST(FormScreenTest, ThreeFieldsAreDrawnTypedAndReturned) {
@@ -195,10 +187,7 @@ TEST_P(FormKeyTest, StatusAndResult) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(FormKeys, FormKeyTest, testing::ValuesIn(key_cases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                             return test_name(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(FormKeys, FormKeyTest, testing::ValuesIn(key_cases), case_name<KeyCase>);
 
 // A field holds --max-input characters; without it 2048, whatever its input length says.
 TEST(FormScreenTest, MaxInputLimitsWhatAFieldTakes) {

@@ -7,8 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "cli/kestro.h"
@@ -61,12 +59,9 @@ namespace {
 constexpr int FIELDS_FOCUS = -1;
 // Drawn with no button selected while the fields have the focus.
 constexpr int NO_BUTTON = 1000;
-// The form window is one mouse region: a click on its cell (r, c) arrives as CELL_CLICK plus
-// r times the window's width plus c.
-constexpr int FORM_MOUSE_CODE = 511;
-constexpr int CELL_CLICK = KSTK_MOUSE(FORM_MOUSE_CODE);
-constexpr int PAGE_DOWN_CLICK = KSTK_MOUSE(KEY_NPAGE);
-constexpr int PAGE_UP_CLICK = KSTK_MOUSE(KEY_PPAGE);
+// The form window is one list region whose rows are its cells: a click on cell (r, c) comes
+// back as row r times the window's width plus c.
+constexpr int FORM_MOUSE_CODE = KST_REGION_LIST;
 
 bool editable(const kst_formitem& item) {
     return (item.type & KST_FORM_READ_ONLY) == 0 && item.field_length > 0;
@@ -328,10 +323,10 @@ void page_move(const form_layout& f, form_state& s, int distance) {
 
 // A click on an editable item's label, on the gap between its label and its field on a shared
 // row, or on its field makes it current; the focus stays where it is.
-void mouse_select(const form_layout& f, form_state& s, int key) {
+void mouse_select(const form_layout& f, form_state& s, int cell) {
     const int cols = getmaxx(f.form);
-    const int column = (key - CELL_CLICK) % cols;
-    const int row = (key - CELL_CLICK) / cols + s.scroll;
+    const int column = cell % cols;
+    const int row = cell / cols + s.scroll;
     for (int i = 0; i < s.item_count; ++i) {
         const kst_formitem& item = s.items[i];
         if (!editable(item)) continue;
@@ -395,13 +390,14 @@ bool form_key(const form_layout& f, form_state& s, int key, int fkey, int* resul
     const int buttons = s.button_count();
     const int last_button = buttons - 1;
     const int before = s.focus;
+    const kst_click click = kst_decode_click(key);
+    if (click.kind == kst_click_kind::scroll)
+        key = click.value == KST_REGION_SCROLL_DOWN ? KSTK_PAGE_NEXT : KSTK_PAGE_PREV;
     switch (key) {
     case KSTK_PAGE_NEXT:
-    case PAGE_DOWN_CLICK:
         page_move(f, s, f.rows);
         break;
     case KSTK_PAGE_PREV:
-    case PAGE_UP_CLICK:
         page_move(f, s, -f.rows);
         break;
     case KSTK_ITEM_NEXT:
@@ -466,10 +462,10 @@ bool form_key(const form_layout& f, form_state& s, int key, int fkey, int* resul
             *result = kst_ok_buttoncode(s.focus);
         break;
     default:
-        if (key >= CELL_CLICK) {
-            mouse_select(f, s, key);
-        } else if (key >= KSTK_MOUSE_BASE) {
-            const int code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+        if (click.kind == kst_click_kind::row) {
+            mouse_select(f, s, click.value);
+        } else if (click.kind == kst_click_kind::button) {
+            const int code = kst_ok_buttoncode(click.value);
             if (code >= 0) *result = code;
         } else if (on_fields) {
             edit_field(f, s, key, fkey);
@@ -529,13 +525,12 @@ int make_FORM_ELTs(const char* title, const char* prompt, int height, int width,
 
     {
         form_layout f;
-        std::unique_ptr<char, decltype(&free)> prompt_copy(nullptr, &free);
+        kst_heap_text prompt_copy;
         bool rebuild = true;
         bool buttons_changed = false;
         while (result == KST_UNKNOWN) {
             if (rebuild) {
-                prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
-                kst_tabs_to_blanks(prompt_copy.get());
+                prompt_copy = kst_prompt_copy(prompt);
                 lay_out(f, s, title, prompt_copy.get(), height, width, form_height, min_width);
                 if (!editable(s.item())) {
                     s.current = 0;
@@ -637,12 +632,7 @@ int run_form(const char* title, const char* prompt, int height, int width, int f
 
     const int count = std::max(item_count, 0);
     const int per_item = (typed ? 9 : 8) + (kestro_vars.item_help ? 1 : 0);
-    std::vector<kst_formitem> items;
-    try {
-        items.resize(static_cast<std::size_t>(count) + 1);
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in %s", operation);
-    }
+    std::vector<kst_formitem> items = kst_zeroed_records<kst_formitem>(count + 1, operation);
     bool secret = false;
     for (int i = 0; i < count; ++i) {
         char** token = tokens + static_cast<std::ptrdiff_t>(i) * per_item;

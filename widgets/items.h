@@ -254,8 +254,6 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
                   int* current);
 
 // --- form.cpp: the form item and the engine of the three forms ---
-#include <vector>
-
 // One item of a form: a label and a value, each at its row and column of the form area. The
 // texts point into the argument tokens, except an editable field's value, which is a buffer of
 // the item's own that editing changes in place. Arrays hold one record more than the items; the
