@@ -4,6 +4,7 @@
 // managed with malloc/realloc/free.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "cli/kestro.h"
+#include "interact/keys.h"
 
 namespace {
 
@@ -147,4 +149,16 @@ void kst_add_item_separator() {
 
 void kst_note_output() {
     ++kestro_state.output_count;
+}
+
+void kst_make_room_for_input() {
+    const size_t limit = static_cast<size_t>(kst_input_limit(-1));
+    const size_t capacity =
+        on_heap() ? static_cast<size_t>(kestro_vars.result_size) : ARRAY_TEXT + 1;
+    if (capacity > limit) return;
+    const size_t length = strlen(kestro_vars.input_result);
+    // Appending grows the buffer past what it must hold; the padding is then cut off again.
+    const std::string padding(limit + 1 - std::min(length, limit), ' ');
+    kst_add_result(padding.c_str());
+    kestro_vars.input_result[length] = '\0';
 }

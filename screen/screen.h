@@ -88,6 +88,9 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
 void kst_report_box_size(int height, int width);
 void kst_check_box_fits(int height, int width);
 void kst_write_padded(WINDOW* win, const char* text, int width);
+// Writes a text exactly as it is (a file name), within limit columns: control characters in their
+// printable form, newlines and colour escapes included, and a tab as blanks to its stop.
+void kst_write_literal(WINDOW* win, const char* text, int limit);
 
 // --- result.cpp: the result buffer and shell quoting ---
 char* kst_set_result(const char* text);
@@ -97,6 +100,9 @@ char* kst_add_result_item(const char* text);
 bool kst_result_started();
 void kst_add_item_separator();
 void kst_note_output();
+// A widget that edits its text in place in the result buffer makes it large enough for the
+// longest text editing can make (kst_input_limit) and its terminator, keeping the text.
+void kst_make_room_for_input();
 
 // --- trace.cpp: the trace log ---
 void kst_trace_file(const char* path);

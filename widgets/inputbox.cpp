@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -45,8 +44,6 @@ namespace {
 
 // Focus values besides the button indices.
 constexpr int FIELD_FOCUS = -1;
-// The entry point's result array holds 2048 characters and the terminator.
-constexpr std::size_t RESULT_ARRAY_SIZE = 2049;
 
 // What one run of the box holds on the screen; released on every way out of the run function.
 // The field's bindings are forgotten on their own, since --keep-window leaves the box standing.
@@ -66,21 +63,6 @@ struct inputbox_windows {
         kst_mouse_clear();
     }
 };
-
-// The text is edited in place in the result buffer, so the buffer must have room for the longest
-// text editing can make: beyond 2048 characters (--max-input) the entry point's array is too small.
-void make_room_for_input() {
-    const std::size_t limit = static_cast<std::size_t>(kst_input_limit(-1));
-    const std::size_t capacity = kestro_vars.result_size > 0
-                                     ? static_cast<std::size_t>(kestro_vars.result_size)
-                                     : RESULT_ARRAY_SIZE;
-    if (capacity > limit) return;
-    const std::size_t length = strlen(kestro_vars.input_result);
-    // Appending grows the buffer past what it must hold; the padding is then cut off again.
-    const std::string padding(limit + 1 - std::min(length, limit), ' ');
-    kst_add_result(padding.c_str());
-    kestro_vars.input_result[length] = '\0';
-}
 
 // An initial text of 20 columns or more widens the box to show it whole, as far as the screen
 // allows.
@@ -157,7 +139,7 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
     // get the widget separator between their results).
     kst_set_result(init);
     kst_note_output();
-    make_room_for_input();
+    kst_make_room_for_input();
     char* text = kestro_vars.input_result;
     int cursor = static_cast<int>(strlen(text));
 
