@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/kestro.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -344,7 +345,10 @@ void kst_draw_field(WINDOW* win, const char* text, int cursor, chtype attr, int 
             for (int c = columns[k]; c < columns[k + 1]; ++c)
                 waddch(win, ' ');
         } else {
-            waddch(win, ch);
+            // A newline, carriage return or backspace handed to curses would move the cursor
+            // instead of showing; control characters take their measured printable form.
+            const char one[2] = {static_cast<char>(ch), '\0'};
+            kst_write_literal(win, one, columns[k + 1] - columns[k]);
         }
     }
     // With --insecure each character shows as one asterisk, whatever its width.

@@ -568,6 +568,23 @@ void kst_check_box_fits(int height, int width) {
         kestro_state.use_shadow = false;
 }
 
+void kst_write_literal(WINDOW* win, const char* text, int limit) {
+    int used = 0;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        // A tab reaches the next stop counted from the text's start, as the measuring does.
+        const int width = ch == '\t' ? TAB_STOP - used % TAB_STOP : kst_byte_columns(ch);
+        if (used + width > limit) break;
+        if (ch == '\t') {
+            for (int k = 0; k < width; ++k)
+                if (waddch(win, ' ') == ERR) return;
+        } else if (!put_char(win, ch, A_NORMAL)) {
+            return;
+        }
+        used += width;
+    }
+}
+
 void kst_write_padded(WINDOW* win, const char* text, int width) {
     const int row = getcury(win);
     const long long last = getcurx(win) + static_cast<long long>(width) - 1;
