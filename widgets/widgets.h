@@ -2,7 +2,10 @@
 // each widget registers. Each widget's table lives at the top of that widget's own source file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -108,6 +111,46 @@ void kst_gauge_blank(WINDOW* win, int row, int column, int cells, chtype attr);
 // Shows the first filled cells of a bar with the colours of attr inverted, the text on them
 // included, by toggling reverse video cell by cell.
 void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr);
+
+// --- fselect.cpp: the selectors' name lists and path rules ---
+// One list of the file selector: its directories or its files. The names lie end to end in one
+// block, so that a directory of many entries costs its names and one offset each.
+struct fselect_list {
+    WINDOW* parent = nullptr;
+    WINDOW* window = nullptr; // none for the file list of the directory selector
+    int count = 0;
+    int top = 0;     // the first name shown
+    int current = 0; // the selected name
+    int mouse_code = 0;
+    std::string names;               // every name with its terminator
+    std::vector<std::size_t> starts; // where each name begins in names
+    const char* name(int i) const { return names.data() + starts[static_cast<std::size_t>(i)]; }
+};
+// Appends a copy of a name.
+void add_to_list(fselect_list* list, const char* name);
+// Empties a list and puts its top and current name back to 0.
+void fselect_clear(fselect_list* list);
+// The text after the last "/" of a path, or the whole path.
+const char* fselect_last_part(const char* path);
+// The directory a path names: the text up to and including its last "/", else "./".
+std::string fselect_directory(const char* path);
+// Lists the directory of path in sorted order: sub-directories (the current and parent entries
+// and hidden names included) into directories, everything else into files unless it is null.
+// Names that would make a path longer than 2047 characters, and entries that cannot be looked
+// up, are left out; a directory that cannot be opened leaves both lists empty.
+void fselect_read_directory(const char* path, fselect_list* directories, fselect_list* files);
+// Selects the name closest to text (the longest common start, then the nearest next character);
+// an empty text selects the first name. Scrolls a list of rows rows to show it; true when the
+// selection moved.
+bool fselect_match(fselect_list* list, const char* text, int rows);
+// Whether an edit from the remembered path to the entry text changed the directory part.
+bool fselect_directory_changed(const char* entry, const char* remembered, bool no_directories);
+// What Space completes typed (the text after the last "/") to: the one name that begins with it
+// (and a "/" when that name is the selected directory), or the longest start the names that
+// begin with it share. The first two directories (the current and parent entries) are never
+// offered. False when nothing begins with typed or the shared start is empty.
+bool fselect_completion(const fselect_list& directories, const fselect_list& files,
+                        const char* typed, std::string* replacement);
 
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
