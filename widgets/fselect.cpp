@@ -289,8 +289,6 @@ bool open_list(selector& s, fselect_list* list, int column, const char* label, i
     wattrset(s.box, kst_attr(kestro_color));
     wmove(s.box, 1, column - 1);
     kst_write_literal(s.box, label, s.width - column);
-    kst_draw_box(s.box, 2, column - 1, s.list_rows + 2, s.list_width + 2,
-                 kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
     kst_mouse_mkgrid(3, column, s.list_rows, s.list_width, code, s.list_rows, 1, 1);
     return true;
 }
@@ -333,6 +331,11 @@ int list_column(const selector& s, const fselect_list& list) {
 void show_list(const selector& s, const fselect_list& list) {
     WINDOW* win = list.window;
     if (win == nullptr) return;
+    // The frame (and the blank list inside it) comes first: the indicators leave the percentage
+    // of a scrolled list standing when the list no longer needs one.
+    const int left = list_column(s, list);
+    kst_draw_box(s.box, 2, left - 1, s.list_rows + 2, s.list_width + 2,
+                 kst_attr(menubox_border_color), kst_attr(menubox_border2_color));
     kst_fill_area(win, s.list_rows, s.list_width, kst_attr(item_color));
     const int last = std::min(list.count, list.top + s.list_rows);
     for (int i = list.top; i < last; ++i) {
@@ -342,7 +345,6 @@ void show_list(const selector& s, const fselect_list& list) {
     }
     wmove(win, list.current - list.top, 0);
     wnoutrefresh(win);
-    const int left = list_column(s, list);
     kst_draw_scroll_indicators(s.box, list.top, list.top, list.top + s.list_rows, list.count,
                                left + 1, left + s.list_width, 2, s.list_rows + 3,
                                kst_attr(menubox_border2_color), kst_attr(menubox_border_color));
