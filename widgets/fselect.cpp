@@ -65,17 +65,23 @@ constexpr int ENTRY_FOCUS = -1;
 constexpr int FILE_FOCUS = -2;
 constexpr int DIRECTORY_FOCUS = -3;
 
-// A click on row r of a list arrives as KSTK_MOUSE(code) + r; the codes are far enough apart for
-// any list height.
-constexpr int DIRECTORY_MOUSE_CODE = 511;
-constexpr int FILE_MOUSE_CODE = 10511;
-constexpr int ENTRY_MOUSE_CODE = 20511;
+// The selector's regions in the shared code space. Its three list-like regions lie far enough
+// apart for any list height: a click on row r of a list arrives as a row KST_REGION_LIST
+// + r beyond the list's own distance from KST_REGION_LIST, a click on the entry beyond the
+// entry's.
+constexpr int FILE_ROWS = 10000;
+constexpr int ENTRY_ROWS = 20000;
+constexpr int DIRECTORY_MOUSE_CODE = KST_REGION_LIST;
+constexpr int FILE_MOUSE_CODE = KST_REGION_LIST + FILE_ROWS;
+constexpr int ENTRY_MOUSE_CODE = KST_REGION_LIST + ENTRY_ROWS;
 // The border rows above and below each list page it. The file list's take the scroll arrows'
-// codes over, so that a click anywhere on its border row pages it.
+// codes over, so that a click anywhere on its border row pages it; the directory list's have
+// codes of their own in the scroll arrows' range.
 constexpr int DIRECTORY_PAGE_UP = 370;
 constexpr int DIRECTORY_PAGE_DOWN = 367;
-constexpr int FILE_PAGE_UP = KEY_PPAGE;
-constexpr int FILE_PAGE_DOWN = KEY_NPAGE;
+constexpr int FILE_PAGE_UP = KST_REGION_SCROLL_UP;
+constexpr int FILE_PAGE_DOWN = KST_REGION_SCROLL_DOWN;
+static_assert(DIRECTORY_PAGE_DOWN > KST_REGION_LAST_BUTTON && DIRECTORY_PAGE_UP < KST_REGION_LIST);
 
 constexpr const char* DIRECTORIES_LABEL = "Directories";
 constexpr const char* FILES_LABEL = "Files";
@@ -454,7 +460,7 @@ bool complete(selector& s, char* text, int* cursor, int focus) {
 }
 
 // A click; returns the code that ends the box, or KST_UNKNOWN.
-int click(selector& s, int code, int* focus) {
+int click(selector& s, int key, int* focus) {
     auto pick = [&](fselect_list* list, int row, int list_focus) {
         if (list->window == nullptr || list->top + row >= list->count) {
             beep();
@@ -469,18 +475,27 @@ int click(selector& s, int code, int* focus) {
         *focus = list_focus;
         page_list(s, list, direction);
     };
-    if (code >= ENTRY_MOUSE_CODE) {
-        *focus = ENTRY_FOCUS;
-    } else if (code >= FILE_MOUSE_CODE) {
-        pick(&s.files, code - FILE_MOUSE_CODE, FILE_FOCUS);
-    } else if (code >= DIRECTORY_MOUSE_CODE) {
-        pick(&s.directories, code - DIRECTORY_MOUSE_CODE, DIRECTORY_FOCUS);
-    } else if (code == DIRECTORY_PAGE_DOWN || code == DIRECTORY_PAGE_UP) {
-        page(&s.directories, code == DIRECTORY_PAGE_DOWN ? 1 : -1, DIRECTORY_FOCUS);
-    } else if (code == FILE_PAGE_DOWN || code == FILE_PAGE_UP) {
-        page(&s.files, code == FILE_PAGE_DOWN ? 1 : -1, FILE_FOCUS);
-    } else if (kst_ok_buttoncode(code) >= 0) {
-        return kst_ok_buttoncode(code);
+    const kst_click c = kst_decode_click(key);
+    switch (c.kind) {
+    case kst_click_kind::row:
+        if (c.value >= ENTRY_ROWS)
+            *focus = ENTRY_FOCUS;
+        else if (c.value >= FILE_ROWS)
+            pick(&s.files, c.value - FILE_ROWS, FILE_FOCUS);
+        else
+            pick(&s.directories, c.value, DIRECTORY_FOCUS);
+        break;
+    case kst_click_kind::scroll:
+        if (c.value == DIRECTORY_PAGE_DOWN || c.value == DIRECTORY_PAGE_UP)
+            page(&s.directories, c.value == DIRECTORY_PAGE_DOWN ? 1 : -1, DIRECTORY_FOCUS);
+        else if (c.value == FILE_PAGE_DOWN || c.value == FILE_PAGE_UP)
+            page(&s.files, c.value == FILE_PAGE_DOWN ? 1 : -1, FILE_FOCUS);
+        break;
+    case kst_click_kind::button:
+        if (kst_ok_buttoncode(c.value) >= 0) return kst_ok_buttoncode(c.value);
+        break;
+    case kst_click_kind::none:
+        break;
     }
     return KST_UNKNOWN;
 }
@@ -617,7 +632,7 @@ int run_selector(const char* title, const char* path, int height, int width, boo
                 continue;
             default:
                 if (fkey != 0 && key >= KSTK_MOUSE_BASE) {
-                    result = click(s, key - KSTK_MOUSE_BASE, &focus);
+                    result = click(s, key, &focus);
                     continue;
                 }
                 break;
