@@ -3,6 +3,7 @@
 #include "cli/docgen.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ struct BrokenCase {
     std::string page_template = all_page_fields;
 };
 
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<kst_option_doc> without(std::vector<kst_option_doc> docs, kst_opt code) {
     std::erase_if(docs, [code](const kst_option_doc& doc) { return doc.code == code; });
     return docs;
@@ -157,6 +163,10 @@ struct RoffCase {
     std::string text;
     std::string roff;
 };
+
+void PrintTo(const RoffCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RoffCase roff_cases[] = {
     {"an option name in bold", "See --no-shadow.", "See \\fB\\-\\-no\\-shadow\\fR."},

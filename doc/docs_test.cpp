@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct CompletionCase {
     int cword;
     std::vector<std::string> replies;
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const CompletionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // clang-format off
 const CompletionCase completion_cases[] = {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct SampleCase {
     std::string output; // the script's standard output; $HOME stands for the test's home folder
     int status;
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const SampleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // clang-format off
 const SampleCase sample_cases[] = {
