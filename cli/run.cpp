@@ -188,6 +188,7 @@ int kst_run(int argc, char** argv) {
     kestro_vars = kestro_vars_t{};
     kestro_state = kestro_state_t{};
     setlocale(LC_ALL, "");
+    kst_note_locale();
     init_result(result_buffer);
     unescape_argv(&argc, &argv);
     kst_program_name = argv[0];

@@ -520,7 +520,7 @@ int kst_translate_key(WINDOW* win, int key, int* fkey) {
             }
     }
     int wanted_function = *fkey != 0 ? 1 : 0;
-    int hotkey_form = key >= 1 && key <= 255 ? toupper(key) : key;
+    int hotkey_form = key >= 1 && (*fkey == 0 || key <= 255) ? kst_fold_char(key) : key;
     for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
         bool takes_part =
             p->window == win || (is_user_entry(p) && (strcmp(p->widget_name, widget) == 0 ||

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <new>
 
 #include "cli/kestro.h"
@@ -51,8 +52,12 @@ void keep_one_button(label_array& labels, int& count) {
     labels[count++] = ok_label();
 }
 
-bool is_capital(int ch) {
-    return ch > 0 && ch < 256 && isupper(ch);
+// A capital letter of the label's character set: any byte isupper takes, and in UTF-8 any
+// character the locale has as upper case.
+bool is_capital(int code) {
+    if (code <= 0) return false;
+    if (code < 0x80 || (code < 256 && !kst_utf8_text())) return isupper(code) != 0;
+    return kst_utf8_text() && iswupper(static_cast<wint_t>(code)) != 0;
 }
 
 std::vector<int> hotkeys_or_die(const char** labels, const char* operation) {
@@ -63,11 +68,18 @@ std::vector<int> hotkeys_or_die(const char** labels, const char* operation) {
     }
 }
 
-// Writes a byte of a label the way the column count measured it, never past the end of the row:
-// at the window's edge the cursor would wrap onto the next line. Every byte the count took as not
-// printable (control bytes, and high bytes the locale does not print) is drawn in its printable
-// form one cell at a time, since curses would otherwise draw the form itself and wrap it.
-void put_label_byte(WINDOW* win, int row, unsigned char ch) {
+// Writes a character of a label the way the column count measured it, never past the end of the
+// row: at the window's edge the cursor would wrap onto the next line. Every byte the count took as
+// not printable (control bytes, and high bytes the locale does not print) is drawn in its
+// printable form one cell at a time, since curses would otherwise draw the form itself and wrap
+// it; a wide character is drawn only where it fits whole.
+void put_label_char(WINDOW* win, int row, const char* text, int bytes) {
+    if (bytes > 1) {
+        if (getcury(win) == row && getcurx(win) + kst_char_width(text) <= getmaxx(win))
+            kst_put_char(win, text, bytes, 0);
+        return;
+    }
+    const auto ch = static_cast<unsigned char>(*text);
     if (!isprint(ch)) {
         for (const char* shown = unctrl(ch); shown != nullptr && *shown != '\0'; ++shown)
             if (getcury(win) != row || waddch(win, static_cast<unsigned char>(*shown)) == ERR)
@@ -90,21 +102,23 @@ void put_label(WINDOW* win, int row, const char* label, int hotkey, chtype label
                chtype key_attr) {
     bool marked = kestro_state.plain_buttons || hotkey == 0;
     int column = 0;
-    for (const char* p = label; *p != '\0'; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
+    for (const char* p = label; *p != '\0';) {
+        const int bytes = kst_char_length(p);
         wattrset(win, label_attr);
-        if (ch == '\t') {
+        if (*p == '\t') {
             int next = (column / TAB_STOP + 1) * TAB_STOP;
             put_blanks(win, row, next - column);
             column = next;
+            ++p;
             continue;
         }
-        if (!marked && ch == hotkey) {
+        if (!marked && kst_char_code(p) == hotkey) {
             marked = true;
             wattrset(win, key_attr);
         }
-        put_label_byte(win, row, ch);
-        column += kst_byte_columns(ch);
+        put_label_char(win, row, p, bytes);
+        column += kst_char_width(p);
+        p += bytes;
     }
     wattrset(win, label_attr);
 }
@@ -276,13 +290,11 @@ int kst_count_buttons(const char** labels) {
 
 std::vector<int> kst_button_hotkeys(const char** labels) {
     std::vector<int> keys(static_cast<size_t>(kst_count_buttons(labels)), 0);
-    bool taken[256] = {};
     for (size_t i = 0; i < keys.size(); ++i) {
-        for (const char* p = labels[i]; *p != '\0'; ++p) {
-            unsigned char ch = static_cast<unsigned char>(*p);
-            if (is_capital(ch) && !taken[ch]) {
-                taken[ch] = true;
-                keys[i] = ch;
+        for (const char* p = labels[i]; *p != '\0'; p += kst_char_length(p)) {
+            const int code = kst_char_code(p);
+            if (is_capital(code) && std::find(keys.begin(), keys.end(), code) == keys.end()) {
+                keys[i] = code;
                 break;
             }
         }
@@ -291,8 +303,8 @@ std::vector<int> kst_button_hotkeys(const char** labels) {
 }
 
 int kst_first_capital(const char* text) {
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p)
-        if (is_capital(static_cast<unsigned char>(*p))) return static_cast<unsigned char>(*p);
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; p += kst_char_length(p))
+        if (is_capital(kst_char_code(p))) return kst_char_code(p);
     return -1;
 }
 
@@ -301,7 +313,7 @@ int kst_first_capital(const char* text) {
 int kst_match_button_hotkey(int /*key*/, const char** labels) {
     if (labels == nullptr) return -2;
     int typed = kst_last_key();
-    if (typed >= 1 && typed <= 255) typed = toupper(typed);
+    if (typed >= 1) typed = kst_fold_char(typed);
     std::vector<int> keys = hotkeys_or_die(labels, "kst_match_button_hotkey");
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] != 0 && keys[i] == typed) {

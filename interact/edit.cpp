@@ -109,9 +109,14 @@ string_cache* load_cache(int kind, const char* text) {
 
 // A text that was shortened in place still matches the front of its copy, and the first n + 1
 // entries of the longer array are still right, so it is not recomputed.
+// In UTF-8 the cut must fall between two characters of the measured text, or the last one
+// would now be a stray byte of another width.
 bool up_to_date(const string_cache& entry, const char* text, std::size_t length) {
-    return !entry.array.empty() && entry.has_copy && entry.copy.size() >= length &&
-           memcmp(entry.copy.data(), text, length) == 0;
+    if (entry.array.empty() || !entry.has_copy || entry.copy.size() < length ||
+        memcmp(entry.copy.data(), text, length) != 0)
+        return false;
+    return !kst_utf8_text() || entry.copy.size() == length ||
+           (static_cast<unsigned char>(entry.copy[length]) & 0xC0) != 0x80;
 }
 
 void compute(string_cache& entry, const char* text, std::size_t length) {
@@ -124,10 +129,14 @@ void compute(string_cache& entry, const char* text, std::size_t length) {
     entry.has_copy = true;
     entry.array_length = length;
     int* array = entry.array.data();
+    const bool utf8 = kst_utf8_text();
     if (entry.kind == INDICES) {
-        for (std::size_t i = 0; i <= length; ++i)
-            array[i] = static_cast<int>(i);
-        array[length + 1] = -1;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < length; ++count)
+            array[count] = static_cast<int>(i),
+            i += utf8 ? static_cast<std::size_t>(kst_char_length(text + i)) : 1;
+        array[count] = static_cast<int>(length);
+        array[count + 1] = -1;
         return;
     }
     // Each byte's width is asked once per computation: the answer depends on the locale and on
@@ -136,15 +145,22 @@ void compute(string_cache& entry, const char* text, std::size_t length) {
     std::fill(std::begin(widths), std::end(widths), -1);
     int column = 0;
     array[0] = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+    // The bytes inside a character of several bytes carry the column where it ends, so that a
+    // byte offset inside it never looks like a place where the text may be cut.
+    for (std::size_t i = 0; i < length;) {
         unsigned char ch = static_cast<unsigned char>(text[i]);
         if (ch == '\t') {
             column = (column / TAB_STOP + 1) * TAB_STOP;
+        } else if (ch >= 0x80 && utf8) {
+            const int bytes = kst_char_length(text + i);
+            column += bytes > 1 ? kst_char_width(text + i) : kst_byte_columns(ch);
+            for (int k = 1; k < bytes; ++k)
+                array[++i] = column;
         } else {
             if (widths[ch] < 0) widths[ch] = kst_byte_columns(ch);
             column += widths[ch];
         }
-        array[i + 1] = column;
+        array[++i] = column;
     }
     array[length + 1] = -1;
 }
@@ -157,16 +173,22 @@ const int* cached_array(int kind, const char* text) {
     return entry->array.data();
 }
 
-// The character the cursor (a byte offset) stands on; the end of the text when it is past it.
-int cursor_character(const int* indices, int length, int cursor) {
-    int i = 0;
-    while (i < length && indices[i] != cursor && cursor >= indices[i + 1])
-        ++i;
-    return i;
+// The start of the character the cursor (a byte offset) stands on; the end of the text when it
+// is past it.
+int cursor_character(const char* text, int length, int cursor) {
+    if (cursor >= length) return length;
+    int at = 0;
+    while (at < length) {
+        const int next = at + kst_char_length(text + at);
+        if (next > cursor) break;
+        at = next;
+    }
+    return at;
 }
 
 void remove_character(char* text, int length, int at) {
-    memmove(text + at, text + at + 1, static_cast<std::size_t>(length - at));
+    const int bytes = kst_char_length(text + at);
+    memmove(text + at, text + at + bytes, static_cast<std::size_t>(length - at - bytes) + 1);
 }
 
 } // namespace
@@ -211,15 +233,15 @@ void kst_field_offset(const char* text, int cursor, int width, int* cursor_colum
                       int* first_visible) {
     if (text == nullptr) text = "";
     const int length = static_cast<int>(strlen(text));
-    const int* indices = kst_char_indices(text);
     const int* columns = kst_char_columns(text);
-    const int i = cursor_character(indices, length, cursor);
+    const int i = cursor_character(text, length, cursor);
     const int column = columns[i];
     // The text from the first visible character through the cursor's character must fit with a
-    // column to spare, so that the cursor never sits past the field's edge.
+    // column to spare, so that the cursor never sits past the field's edge. (columns[i + 1] is
+    // where the cursor's character ends, also for one of several bytes.)
     int first = 0;
     bool found = false;
-    for (int j = 0; j <= i; ++j) {
+    for (int j = 0; j <= i; j += std::max(1, kst_char_length(text + j))) {
         if (column - columns[j] < width && (i == length || columns[i + 1] - columns[j] < width)) {
             first = j;
             found = true;
@@ -247,18 +269,20 @@ int kst_fit_characters(const char* text, int limit, int start) {
 int kst_edit_line(char* text, int* cursor, int key, int fkey, bool redraw) {
     if (key == 0) return redraw ? 1 : 0;
     const int length = static_cast<int>(strlen(text));
-    const int* indices = kst_char_indices(text);
-    const int i = cursor_character(indices, length, *cursor);
+    const int i = cursor_character(text, length, *cursor);
 
     if (fkey == 0) {
         if (key == KST_ESCAPE_CHAR || key == -1) return 0;
-        if (key < 0 || key > 255 || length >= kst_input_limit(-1)) {
+        // The limit counts bytes of the result; a character that does not fit whole is refused.
+        char bytes[4];
+        const int n = kst_encode_char(key, bytes);
+        if (n == 0 || length + n > kst_input_limit(-1)) {
             beep();
             return 1;
         }
-        memmove(text + i + 1, text + i, static_cast<std::size_t>(length - i) + 1);
-        text[i] = static_cast<char>(key);
-        *cursor = i + 1;
+        memmove(text + i + n, text + i, static_cast<std::size_t>(length - i) + 1);
+        memcpy(text + i, bytes, static_cast<std::size_t>(n));
+        *cursor = i + n;
         return 1;
     }
 
@@ -274,10 +298,10 @@ int kst_edit_line(char* text, int* cursor, int key, int fkey, bool redraw) {
     case KSTK_ENTER:
         return 0;
     case KSTK_GRID_LEFT:
-        if (i > 0) *cursor = indices[i - 1];
+        if (i > 0) *cursor = kst_prev_char(text, i);
         break;
     case KSTK_GRID_RIGHT:
-        if (i < length) *cursor = indices[i + 1];
+        if (i < length) *cursor = i + kst_char_length(text + i);
         break;
     case KSTK_BEGIN:
         *cursor = 0;
@@ -287,17 +311,17 @@ int kst_edit_line(char* text, int* cursor, int key, int fkey, bool redraw) {
         break;
     case KSTK_DELETE_LEFT:
         if (i > 0) {
-            remove_character(text, length, i - 1);
-            *cursor = i - 1;
+            const int before = kst_prev_char(text, i);
+            remove_character(text, length, before);
+            *cursor = before;
         }
         break;
     case KSTK_DELETE_RIGHT:
-        if (length == 1) {
-            text[0] = '\0';
-            *cursor = 0;
-        } else if (length > 1) {
-            remove_character(text, length, i < length ? i : length - 1);
-            *cursor = i < length - 1 ? i : length - 1;
+        // At the end of the text this deletes the last character.
+        if (length > 0) {
+            const int at = i < length ? i : kst_prev_char(text, length);
+            remove_character(text, length, at);
+            *cursor = at;
         }
         break;
     case KSTK_DELETE_ALL:
@@ -337,22 +361,25 @@ void kst_draw_field(WINDOW* win, const char* text, int cursor, chtype attr, int 
     wattrset(win, attr);
     wmove(win, row, x);
     int k = first;
-    for (; k < length && columns[k + 1] - columns[first] <= usable; ++k) {
-        unsigned char ch = static_cast<unsigned char>(text[k]);
+    int characters = 0;
+    while (k < length) {
+        const int bytes = kst_char_length(text + k);
+        if (columns[k + bytes] - columns[first] > usable) break;
         if (hidden) {
             waddch(win, '*');
-        } else if (ch == '\t') {
+        } else if (text[k] == '\t') {
             for (int c = columns[k]; c < columns[k + 1]; ++c)
                 waddch(win, ' ');
         } else {
             // A newline, carriage return or backspace handed to curses would move the cursor
             // instead of showing; control characters take their measured printable form.
-            const char one[2] = {static_cast<char>(ch), '\0'};
-            kst_write_literal(win, one, columns[k + 1] - columns[k]);
+            kst_put_char(win, text + k, bytes, 0);
         }
+        k += bytes;
+        ++characters;
     }
     // With --insecure each character shows as one asterisk, whatever its width.
-    int drawn = hidden ? k - first : columns[k] - columns[first];
+    int drawn = hidden ? characters : columns[k] - columns[first];
     for (; drawn < usable; ++drawn)
         waddch(win, ' ');
     wmove(win, row, x + cursor_column);

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int POLL_MS = 10;
+constexpr int CONTINUATION_MS = 50; // the rest of a typed character, sent with its first byte
 constexpr int BACKGROUND_NAP_MS = 1000;
 constexpr int KEY_TAB = KST_CTRL('I');
 constexpr int KEY_REPAINT = KST_CTRL('L');
@@ -193,6 +194,33 @@ void install_background_handlers() {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : (KST_ERROR & 0xff));
 }
 
+// In UTF-8 the bytes of a typed character arrive together; they are read as one key, its code
+// point, so that fields insert it whole and hot keys can compare it. A byte that starts no
+// character, or whose sequence breaks off, stays a key of its own.
+int read_character(WINDOW* win) {
+    int key = wgetch(win);
+    if (!kst_utf8_text() || key < 0xC2 || key > 0xF4) return key;
+    char bytes[5] = {static_cast<char>(key)};
+    const int needed = key >= 0xF0 ? 4 : key >= 0xE0 ? 3 : 2;
+    const int delay = wgetdelay(win);
+    wtimeout(win, CONTINUATION_MS);
+    int got = 1;
+    while (got < needed) {
+        const int next = wgetch(win);
+        if (next < 0x80 || next > 0xBF) {
+            if (next != ERR) ungetch(next);
+            break;
+        }
+        bytes[got++] = static_cast<char>(next);
+    }
+    wtimeout(win, delay);
+    if (got == needed && kst_char_length(bytes) == needed) return kst_char_code(bytes);
+    // The lone bytes stay in the order typed after this first one.
+    for (int i = got - 1; i >= 1; --i)
+        ungetch(static_cast<unsigned char>(bytes[i]));
+    return key;
+}
+
 } // namespace
 
 input_callback* kst_alloc_callback(std::size_t size) {
@@ -231,7 +259,7 @@ int kst_getc(WINDOW* win, int* fkey) {
     for (;;) {
         if (!in_window_lists(current)) return result;
 
-        int key = wgetch(current);
+        int key = read_character(current);
         last_key = key;
         *fkey = key >= FIRST_CURSES_KEY && key <= LAST_CURSES_KEY ? 1 : 0;
         if (literal) {

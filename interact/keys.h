@@ -7,6 +7,8 @@
 #include <curses.h>
 #include <vector>
 
+#include "interact/text.h"
+
 // The key space: -1 no key, 0..255 characters, 256..511 curses codes, then the program's own.
 enum : int {
     KSTK_MIN = 512,

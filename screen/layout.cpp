@@ -28,9 +28,9 @@ bool escape_at(const char* p) {
     return kestro_vars.colors && p[0] == '\\' && p[1] == 'Z' && p[2] != '\0';
 }
 
-int advance(int column, char c) {
-    return c == '\t' ? (column / TAB_STOP + 1) * TAB_STOP
-                     : column + kst_byte_columns(static_cast<unsigned char>(c));
+// The column after the character at text, which starts at column.
+int advance(int column, const char* text) {
+    return *text == '\t' ? (column / TAB_STOP + 1) * TAB_STOP : column + kst_char_width(text);
 }
 
 int shadow_rows() {
@@ -162,17 +162,6 @@ chtype readable(chtype attr) {
     return (attr & ~A_COLOR) | kst_color_pair(foreground, foreground == 0 ? COLOR_WHITE : 0);
 }
 
-// Control characters are drawn in their printable form (^A), as wide as they were measured;
-// handed to curses as they are, a carriage return or backspace would move the cursor instead.
-bool put_char(WINDOW* win, unsigned char ch, chtype attr) {
-    if (ch == '\t' || isprint(ch)) return waddch(win, ch | attr) != ERR;
-    const char* shown = unctrl(ch);
-    if (shown == nullptr || *shown == '\0') return waddch(win, '?' | attr) != ERR;
-    for (const char* p = shown; *p != '\0'; ++p)
-        if (waddch(win, static_cast<unsigned char>(*p) | attr) == ERR) return false;
-    return true;
-}
-
 // kst_write_escaped on at most `length` bytes: wrapping hands over exactly the part before its
 // break, so a tab (which does not count against the limit) cannot pull in the next word.
 void write_part(WINDOW* win, const char* text, size_t length, int limit, chtype* attr) {
@@ -191,24 +180,28 @@ void write_part(WINDOW* win, const char* text, size_t length, int limit, chtype*
             i += ESCAPE_LENGTH;
             continue;
         }
-        unsigned char ch = static_cast<unsigned char>(text[i++]);
-        if (ch != '\t') {
-            int width = kst_byte_columns(ch);
+        // A character is written whole or not at all, also where the part ends inside it.
+        const char* at = text + i;
+        const int bytes = std::min<size_t>(kst_char_length(at), length - i);
+        i += bytes;
+        const bool tab = *at == '\t';
+        const int width = tab ? 0 : kst_char_width(at);
+        if (!tab) {
             if (used + width > limit) break;
             used += width;
         }
         if (printing) {
-            if (ch == '\t') {
+            if (tab) {
                 do {
                     fputc(' ', out);
                 } while (++out_column % TAB_STOP != 0);
             } else {
-                fputc(ch, out);
-                ++out_column;
+                fwrite(at, 1, static_cast<size_t>(bytes), out);
+                out_column += width;
             }
             continue;
         }
-        if (!put_char(win, ch, readable(*attr)) || getcury(win) != start_row) break;
+        if (!kst_put_char(win, at, bytes, readable(*attr)) || getcury(win) != start_row) break;
     }
     if (printing) fputc('\n', out);
 }
@@ -276,7 +269,7 @@ const char* kst_wrap_one_line(WINDOW* win, chtype* attr, const char* text, int l
     for (;;) {
         if (escape_at(text + i)) {
             for (int k = 0; k < ESCAPE_LENGTH; ++k)
-                column = advance(column, text[i + k]);
+                column = advance(column, text + i + k);
             allowance += ESCAPE_LENGTH;
             i += ESCAPE_LENGTH;
             content_end = i;
@@ -289,8 +282,9 @@ const char* kst_wrap_one_line(WINDOW* win, chtype* attr, const char* text, int l
         // Escapes are counted in column and in allowance alike, so column - allowance stays
         // small where limit + allowance could overflow.
         if (base + column - allowance >= limit) break;
-        int next = advance(column, c);
+        int next = advance(column, text + i);
         if (base + next - allowance > limit) break;
+        const int bytes = kst_char_length(text + i);
         if (is_blank(c)) {
             if (after_word) {
                 mark = i;
@@ -301,12 +295,12 @@ const char* kst_wrap_one_line(WINDOW* win, chtype* attr, const char* text, int l
             after_word = false;
         } else {
             after_word = true;
-            content_end = i + 1;
+            content_end = i + bytes;
             content_column = next;
             content_allowance = allowance;
         }
         column = next;
-        ++i;
+        i += bytes;
     }
 
     // Only the escapes before the break are in the written part; later ones are not.
@@ -328,7 +322,7 @@ const char* kst_wrap_one_line(WINDOW* win, chtype* attr, const char* text, int l
     if (cut == 0 && stop != '\0' && stop != '\n' && !is_blank(stop)) {
         // Not even one character fits: drop it unwritten, so that the caller moves on.
         *end_col = left;
-        rest = 1;
+        rest = kst_char_length(text);
     } else {
         if (win != nullptr || kestro_state.print_text_only)
             write_part(win, text, cut, cut_column - cut_allowance, attr);
@@ -445,8 +439,8 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                 // The longest word must fit whole: lines start after a margin of 2 columns, so
                 // a limit of just its length would still cut it.
                 int run = 0;
-                for (const char* p = prompt; *p != '\0'; ++p) {
-                    run = isspace(static_cast<unsigned char>(*p)) ? 0 : run + 1;
+                for (const char* p = prompt; *p != '\0'; p += kst_char_length(p)) {
+                    run = isspace(static_cast<unsigned char>(*p)) ? 0 : run + kst_char_width(p);
                     limit = std::max(limit, run + 2);
                 }
                 measure(row_limit, limit);
@@ -570,18 +564,19 @@ void kst_check_box_fits(int height, int width) {
 
 void kst_write_literal(WINDOW* win, const char* text, int limit) {
     int used = 0;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
+    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
+        const int bytes = kst_char_length(p);
         // A tab reaches the next stop counted from the text's start, as the measuring does.
-        const int width = ch == '\t' ? TAB_STOP - used % TAB_STOP : kst_byte_columns(ch);
+        const int width = *p == '\t' ? TAB_STOP - used % TAB_STOP : kst_char_width(p);
         if (used + width > limit) break;
-        if (ch == '\t') {
+        if (*p == '\t') {
             for (int k = 0; k < width; ++k)
                 if (waddch(win, ' ') == ERR) return;
-        } else if (!put_char(win, ch, A_NORMAL)) {
+        } else if (!kst_put_char(win, p, bytes, A_NORMAL)) {
             return;
         }
         used += width;
+        p += bytes;
     }
 }
 
@@ -591,9 +586,13 @@ void kst_write_padded(WINDOW* win, const char* text, int width) {
     // Every step checks the row: at the window's edge the cursor wraps, and at the last cell it
     // cannot move at all.
     if (waddch(win, ' ') == ERR) return;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        if (getcury(win) != row || getcurx(win) >= last) break;
-        if (!put_char(win, static_cast<unsigned char>(*p), A_NORMAL)) return;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0';) {
+        const int bytes = kst_char_length(p);
+        // A wide character must fit whole before the last cell.
+        const int reach = bytes > 1 ? kst_char_width(p) - 1 : 0;
+        if (getcury(win) != row || getcurx(win) + reach >= last) break;
+        if (!kst_put_char(win, p, bytes, A_NORMAL)) return;
+        p += bytes;
     }
     do {
         if (waddch(win, ' ') == ERR) return;

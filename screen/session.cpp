@@ -111,6 +111,7 @@ void start_drawing(FILE* output) {
 
 void init_kestro(FILE* input, FILE* output) {
     setlocale(LC_ALL, "");
+    kst_note_locale();
     kestro_state.output = output;
     apply_defaults();
 

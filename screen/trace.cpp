@@ -64,8 +64,15 @@ void key_name(int key, int fkey, char* out, size_t size) {
         }
     } else if (key == -1) {
         name = "ERR";
-    } else if (key >= 0 && key <= 255) {
+    } else if (key >= 0 && key <= 255 && !(kst_utf8_text() && key >= 0x80)) {
         name = unctrl(static_cast<chtype>(key));
+    } else {
+        // A typed character of several bytes is named by its own bytes.
+        char bytes[5] = {};
+        if (kst_encode_char(key, bytes) > 0) {
+            snprintf(out, size, "%s", bytes);
+            return;
+        }
     }
     snprintf(out, size, "%s", name != nullptr ? name : "UNKNOWN");
 }

@@ -144,18 +144,20 @@ void kst_draw_list_text(WINDOW* win, const char* text, int width, bool hotkey, b
     }
     wattrset(win, kst_attr(selected ? tag_key_selected_color : tag_key_color));
     if (length == 0) return;
-    waddch(win, static_cast<unsigned char>(text[0]));
-    if (length == 1) return;
-    const int n = count_that_fits(col, length, 1, width);
-    if (n > 1) {
+    const int first = kst_char_length(text);
+    kst_put_char(win, text, first, 0);
+    if (length == first) return;
+    const int n = count_that_fits(col, length, first, width);
+    if (n > first) {
         wattrset(win, kst_attr(selected ? tag_selected_color : tag_color));
-        waddnstr(win, text + 1, n - 1);
+        waddnstr(win, text + first, n - first);
     }
 }
 
 bool kst_match_hotkey(int ch, const char* text) {
-    if (kestro_vars.no_hot_list || text == nullptr || ch < 1 || ch > 255) return false;
-    return toupper(ch) == toupper(static_cast<unsigned char>(text[0]));
+    if (kestro_vars.no_hot_list || text == nullptr || ch < 1 || *text == '\0') return false;
+    if (ch > 255 && !kst_utf8_text()) return false;
+    return kst_fold_char(ch) == kst_fold_char(kst_char_code(text));
 }
 
 void kst_show_item_help(const char* help) {
