@@ -3,6 +3,7 @@
 // every other row. Widths are counted in bytes, the unit in which the rows are cut.
 #include "interact/keys.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,6 +51,19 @@ std::size_t split_row(const char* row, const char* sep, std::size_t sep_length,
     }
 }
 
+// Columns a cell takes: its bytes, except that in UTF-8 a character of several bytes takes the
+// columns it is drawn in.
+std::size_t cell_width(const char* cell, std::size_t length) {
+    if (!kst_utf8_text()) return length;
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < length;) {
+        const auto bytes = std::min<std::size_t>(kst_char_length(cell + i), length - i);
+        width += bytes > 1 ? static_cast<std::size_t>(kst_char_width(cell + i)) : 1;
+        i += bytes;
+    }
+    return width;
+}
+
 void free_rows(const char** first_text, std::size_t stride, int count) {
     for (int i = 0; i < count; ++i) {
         const char*& text = row_at(first_text, stride, i);
@@ -81,8 +95,9 @@ void align_rows(const char* sep, const char** first_text, std::size_t stride, in
     for (int i = 0; i < count; ++i) {
         std::size_t cells =
             split_row(row_text(first_text, stride, i), sep, sep_length, starts, lengths);
+        const char* row = row_text(first_text, stride, i);
         for (std::size_t c = 0; c < cells; ++c)
-            if (lengths[c] > widths[c]) widths[c] = lengths[c];
+            widths[c] = std::max(widths[c], cell_width(row + starts[c], lengths[c]));
         if (cells > columns) columns = cells;
     }
 
@@ -95,15 +110,20 @@ void align_rows(const char* sep, const char** first_text, std::size_t stride, in
     for (int i = 0; i < count; ++i) {
         const char* row = row_text(first_text, stride, i);
         std::size_t cells = split_row(row, sep, sep_length, starts, lengths);
-        auto* aligned = static_cast<char*>(malloc(aligned_length + 1));
+        // Characters of several bytes make the row longer in bytes than in columns.
+        std::size_t extra = 0;
+        for (std::size_t c = 0; c < cells; ++c)
+            extra += lengths[c] - cell_width(row + starts[c], lengths[c]);
+        const std::size_t row_length = aligned_length + extra;
+        auto* aligned = static_cast<char*>(malloc(row_length + 1));
         if (aligned == nullptr) no_memory();
-        memset(aligned, ' ', aligned_length);
+        memset(aligned, ' ', row_length);
         std::size_t position = 0;
         for (std::size_t c = 0; c < cells; ++c) {
             memcpy(aligned + position, row + starts[c], lengths[c]);
-            position += widths[c] + 1;
+            position += widths[c] + 1 + lengths[c] - cell_width(row + starts[c], lengths[c]);
         }
-        aligned[aligned_length] = '\0';
+        aligned[row_length] = '\0';
         row_at(first_text, stride, i) = aligned;
     }
 }

@@ -438,9 +438,12 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                 limit = std::max({limit, title_width, min_width});
                 // The longest word must fit whole: lines start after a margin of 2 columns, so
                 // a limit of just its length would still cut it.
+                // (A word's length is its bytes, or in UTF-8 the columns of its characters.)
+                const bool utf8 = kst_utf8_text();
                 int run = 0;
                 for (const char* p = prompt; *p != '\0'; p += kst_char_length(p)) {
-                    run = isspace(static_cast<unsigned char>(*p)) ? 0 : run + kst_char_width(p);
+                    const int step = utf8 ? kst_char_width(p) : 1;
+                    run = isspace(static_cast<unsigned char>(*p)) ? 0 : run + step;
                     limit = std::max(limit, run + 2);
                 }
                 measure(row_limit, limit);

@@ -150,7 +150,11 @@ void kst_draw_list_text(WINDOW* win, const char* text, int width, bool hotkey, b
     const int n = count_that_fits(col, length, first, width);
     if (n > first) {
         wattrset(win, kst_attr(selected ? tag_selected_color : tag_color));
-        waddnstr(win, text + first, n - first);
+        for (int i = first; i < n;) {
+            const int bytes = std::max(1, kst_char_length(text + i));
+            if (!kst_put_char(win, text + i, bytes, 0)) break;
+            i += bytes;
+        }
     }
 }
 

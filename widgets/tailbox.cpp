@@ -251,6 +251,8 @@ const char* get_line(kst_tailbox* box) {
     const int shift = box->hscroll;
     int column = -shift; // where the next character lands; negative ones are scrolled off
     int stored = 0;
+    const bool utf8 = kst_utf8_text();
+    bool kept = false; // whether the last character's first byte was stored
     for (;;) {
         if (stored >= KST_TAILBOX_LINE_MAX) {
             // A line of exactly the limit is whole: its newline must not make an empty row.
@@ -272,8 +274,12 @@ const char* get_line(kst_tailbox* box) {
                 if (column >= 0) box->line[stored++] = ' ';
                 ++column;
             }
+        } else if (utf8 && (ch & 0xC0) == 0x80) {
+            // The rest of a character of several bytes goes where its first byte went.
+            if (kept) box->line[stored++] = static_cast<char>(ch);
         } else {
-            if (column >= 0) box->line[stored++] = static_cast<char>(ch);
+            kept = column >= 0;
+            if (kept) box->line[stored++] = static_cast<char>(ch);
             ++column;
         }
     }

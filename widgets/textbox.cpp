@@ -339,10 +339,15 @@ void return_to(text_view& v, const view_mark& m) {
     v.at_end = m.at_end;
 }
 
-// Columns a byte of the line takes when it starts at column `column`.
-int shown_columns(unsigned char ch, int column) {
-    if (ch == '\t') return (column / SHOWN_TAB_STOP + 1) * SHOWN_TAB_STOP - column;
-    return kst_byte_columns(ch);
+// Columns the character at text takes when it starts at column `column`.
+int shown_columns(const char* text, int column) {
+    if (*text == '\t') return (column / SHOWN_TAB_STOP + 1) * SHOWN_TAB_STOP - column;
+    return kst_char_width(text);
+}
+
+// Bytes of the line's character at text; a NUL byte read from the file is one as well.
+int shown_bytes(const char* text) {
+    return std::max(1, kst_char_length(text));
 }
 
 // The windows of one build of the box; they and the mouse regions go on every way out.
@@ -376,10 +381,12 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
     int first = 0;
     int first_column = 0;
     int column = 0;
-    for (int i = 0; i <= length && column < v.left_column; ++i) {
+    for (int i = 0; i <= length && column < v.left_column;) {
         first = i;
         first_column = column;
-        if (i < length) column += shown_columns(static_cast<unsigned char>(text[i]), column);
+        if (i == length) break;
+        column += shown_columns(text + i, column);
+        i += shown_bytes(text + i);
     }
 
     w.cells.assign(static_cast<size_t>(cols), ' ' | attr);
@@ -394,9 +401,27 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
     const int shown = cols - 1; // after the leading blank
     int cell = 1;
     column = first_column;
-    for (int i = first; i < length && column - first_column < shown && cell < cols; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        const int width = shown_columns(ch, column);
+    // Characters of several bytes are drawn over their blank cells once the row is written, and
+    // only where they fit whole.
+    struct wide_char {
+        int cell;
+        int at;
+        int bytes;
+    };
+    std::vector<wide_char> wide;
+    for (int i = first; i < length && column - first_column < shown && cell < cols;) {
+        const int bytes = std::min(shown_bytes(text + i), length - i);
+        if (bytes > 1) {
+            const int width = kst_char_width(text + i);
+            if (cell + width > cols) break;
+            wide.push_back({cell, i, bytes});
+            cell += width;
+            column += width;
+            i += bytes;
+            continue;
+        }
+        const unsigned char ch = static_cast<unsigned char>(text[i++]);
+        const int width = shown_columns(text + i - 1, column);
         column += width;
         if (ch == '\t') {
             // A tab written to the window ends at the window's next tab stop, which lies one
@@ -417,6 +442,15 @@ void print_text_line(viewer_windows& w, text_view& v, int row) {
     }
     // Written without moving the cursor: the last cell of the last row must not scroll the window.
     mvwaddchnstr(w.text, row, 0, w.cells.data(), cols);
+    if (wide.empty()) return;
+    int y = 0;
+    int x = 0;
+    getyx(w.text, y, x);
+    for (const wide_char& c : wide) {
+        wmove(w.text, row, c.cell);
+        kst_put_char(w.text, text + c.at, c.bytes, attr);
+    }
+    wmove(w.text, y, x);
 }
 
 // The percentage is how much of the file lies before the end of the page. Offsets past the int

@@ -631,6 +631,40 @@ std::string Terminal::row(int r) const {
     return text;
 }
 
+std::string Terminal::text_row(int r) const {
+    std::string text;
+    auto put = [&text](uint32_t c) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | c >> 12);
+            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | c >> 18);
+            text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (int c = 0, n = width(); c < n; ++c) {
+        VTermScreenCell vc{};
+        if (!vterm_screen_get_cell(vt_->screen, VTermPos{r, c}, &vc)) break;
+        if (vc.chars[0] == 0) {
+            text += ' ';
+            continue;
+        }
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && vc.chars[k] != 0; ++k)
+            put(vc.chars[k]);
+        if (vc.width > 1) c += vc.width - 1;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 std::vector<std::string> Terminal::rows() const {
     return rows(0, height() - 1);
 }

@@ -163,6 +163,9 @@ class Terminal {
     // Row text, one character per cell, trailing blanks removed. Box-drawing characters show as
     // '+' (corners, tees, crossings), '-' and '|'; other non-ASCII characters as '?'.
     std::string row(int r) const;
+    // Row r as the user reads it, in UTF-8: every character with its combining marks, a
+    // double-width character once; trailing blanks removed.
+    std::string text_row(int r) const;
     std::vector<std::string> rows() const;                    // all rows
     std::vector<std::string> rows(int first, int last) const; // first..last inclusive
     bool contains(std::string_view text) const;
