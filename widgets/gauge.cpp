@@ -251,8 +251,7 @@ void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr)
 
 kst_gauge* kst_gauge_create(const char* title, const char* text, int height, int width,
                             int percent) {
-    char* prompt = kst_strclone(text != nullptr ? text : "");
-    kst_tabs_to_blanks(prompt);
+    char* prompt = kst_prompt_copy(text != nullptr ? text : "").release();
     kst_scoped_value<bool> purge(kestro_state.purge_text_cache, true);
     auto* gauge = static_cast<kst_gauge*>(calloc(1, sizeof(kst_gauge)));
     if (gauge == nullptr) kst_fatal_error("cannot allocate memory in kestro_gauge");
