@@ -167,7 +167,7 @@ TEST(PauseScreenTest, AResizeKeepsTheCountDownGoing) {
     t.resize(30, 100);
     // Centred again: row (30 - 1 - 8) / 2, column (100 - 1 - 20) / 2.
     ASSERT_TRUE(t.wait_for([](const Terminal& s) {
-        return s.row(11).substr(39) == "| Wait a bit       |";
+        return area(s, {11, 39}, 1, 20)[0] == "| Wait a bit       |";
     })) << t.dump();
     ASSERT_TRUE(t.wait_for_text("|      1     |")) << t.dump();
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));

@@ -112,6 +112,18 @@ void kst_gauge_blank(WINDOW* win, int row, int column, int cells, chtype attr);
 // included, by toggling reverse video cell by cell.
 void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr);
 
+// The range box's bar (rangebox.cpp): how the range maps onto the cells that fit the box.
+struct kst_range_bar {
+    int cells;         // the bar's width
+    long long step;    // values per cell (a range wider than the bar), else cells per value
+    int frame_column;  // where the bar's frame starts; its first cell is one further
+    int number_column; // where the value is shown, right-aligned in digits columns
+    int digits;        // the wider of the minimum and the maximum as "%d" writes them
+};
+kst_range_bar kst_range_bar_layout(int box_width, int min_value, int max_value);
+// How many of the bar's cells a value fills (never more than the bar has).
+int kst_range_bar_filled(const kst_range_bar& bar, int min_value, int max_value, int value);
+
 // --- fselect.cpp: the selectors' name lists and path rules ---
 // One list of the file selector: its directories or its files. The names lie end to end in one
 // block, so that a directory of many entries costs its names and one offset each.
