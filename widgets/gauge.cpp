@@ -26,6 +26,7 @@ namespace {
 constexpr long BURST_NANOSECONDS = 50'000'000;
 constexpr int BURST_CHECK_LINES = 256; // lines between two looks at the clock
 constexpr int MESSAGE_LIMIT = KST_GAUGE_MESSAGE_SIZE - 2;
+constexpr int WAIT_MS = 100; // the longest wait for a line before the keys are looked at again
 
 // The script's lines, read from the stream's descriptor into a buffer of the gauge's own, so that
 // it can tell whether a whole line is waiting: stdio cannot say what it holds. The bytes belong
@@ -48,7 +49,7 @@ class line_reader {
     }
 
     // One line of at most KST_GAUGE_LINE_MAX characters (a longer one comes in parts), its
-    // newline included, into text. Without wait, not_yet when none is complete yet.
+    // newline included, into text; not_yet when none is complete yet, right away without wait.
     status next(char* text, bool wait) {
         for (;;) {
             const size_t held = end_ - start_;
@@ -88,8 +89,9 @@ class line_reader {
         const int fd = fileno(stream_);
         if (fd < 0 || fcntl(fd, F_GETFL) == -1) return failed;
         pollfd watch{fd, POLLIN, 0};
-        // poll is never restarted after a signal, so a resize ends a wait for a quiet script.
-        const int ready = poll(&watch, 1, wait ? -1 : 0);
+        // The wait is bounded: a resize that comes just before it would not interrupt it, and
+        // the box must still answer that resize while the script is quiet.
+        const int ready = poll(&watch, 1, wait ? WAIT_MS : 0);
         if (ready < 0) return errno == EINTR ? interrupted : failed;
         if (ready == 0) return not_yet;
         if (start_ > 0) {
@@ -158,17 +160,18 @@ line_reader::status read_block_line(char* text) {
     line_reader::status got;
     do
         got = read_data(text, true);
-    while (got == line_reader::interrupted);
+    while (got == line_reader::interrupted || got == line_reader::not_yet);
     return got;
 }
 
-enum class unit { done, open_block, ended, retry };
+enum class unit { done, open_block, ended, interrupted, idle };
 
 // One percentage line or one "XXX" block, waiting for its lines.
 unit read_unit(kst_gauge* gauge) {
     char text[KST_GAUGE_LINE_MAX + 1];
     const line_reader::status got = read_data(text, true);
-    if (got == line_reader::interrupted || got == line_reader::not_yet) return unit::retry;
+    if (got == line_reader::not_yet) return unit::idle;
+    if (got == line_reader::interrupted) return unit::interrupted;
     if (got != line_reader::line) return unit::ended;
     int value = 0;
     if (!opens_block(text)) {
@@ -249,6 +252,19 @@ void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr)
     }
 }
 
+void kst_draw_gauge_bar(WINDOW* win, int row, int box_width, int percent) {
+    const chtype bar = kst_attr(gauge_color);
+    const int cells = std::max(box_width - 8, 0);
+    kst_gauge_blank(win, row, 4, cells, bar);
+    // A number wider than the bar is cut at its ends, so that the frame stays whole.
+    char number[16];
+    snprintf(number, sizeof number, "%3d%%", percent);
+    for (int i = 0, column = box_width / 2 - 2; number[i] != '\0'; ++i, ++column)
+        if (column >= 4 && column < 4 + cells) mvwaddch(win, row, column, number[i]);
+    kst_gauge_invert(win, row, 4, kst_gauge_filled(cells, static_cast<long long>(cells) * percent),
+                     bar);
+}
+
 kst_gauge* kst_gauge_create(const char* title, const char* text, int height, int width,
                             int percent) {
     char* prompt = kst_prompt_copy(text != nullptr ? text : "").release();
@@ -287,7 +303,6 @@ void kst_gauge_draw(kst_gauge* gauge) {
     if (win == nullptr) return;
     const int h = gauge->height;
     const int w = gauge->width;
-    const chtype bar = kst_attr(gauge_color);
     werase(win);
     kst_draw_box2(win, 0, 0, h, w, kst_attr(kestro_color), kst_attr(border_color),
                   kst_attr(border2_color));
@@ -298,15 +313,7 @@ void kst_gauge_draw(kst_gauge* gauge) {
 
     kst_draw_box2(win, h - 4, 3, 3, w - 6, kst_attr(kestro_color), kst_attr(border_color),
                   kst_attr(border2_color));
-    const int cells = std::max(w - 8, 0);
-    kst_gauge_blank(win, h - 3, 4, cells, bar);
-    // A number wider than the bar is cut at its ends, so that the frame stays whole.
-    char number[16];
-    snprintf(number, sizeof number, "%3d%%", gauge->percent);
-    for (int i = 0, column = w / 2 - 2; number[i] != '\0'; ++i, ++column)
-        if (column >= 4 && column < 4 + cells) mvwaddch(win, h - 3, column, number[i]);
-    kst_gauge_invert(win, h - 3, 4,
-                     kst_gauge_filled(cells, static_cast<long long>(cells) * gauge->percent), bar);
+    kst_draw_gauge_bar(win, h - 3, w, gauge->percent);
     wrefresh(win);
 }
 
@@ -334,8 +341,11 @@ bool kst_gauge_read(input_callback* cb) {
             finish(gauge);
             return false;
         case unit::open_block:
-        case unit::retry:
+        case unit::interrupted:
             kst_gauge_draw(gauge);
+            return false;
+        case unit::idle:
+            if (units > 0) kst_gauge_draw(gauge);
             return false;
         }
     }

@@ -108,6 +108,9 @@ bool kst_gauge_number(const char* line, int* value);
 int kst_gauge_filled(int cells, long long share);
 // Blanks a bar's cells in attr, from (row, column) on.
 void kst_gauge_blank(WINDOW* win, int row, int column, int cells, chtype attr);
+// The bar of a gauge box box_width wide on the given row: its cells from column 4 in gauge_color,
+// the percentage in the middle, and the filled part inverted.
+void kst_draw_gauge_bar(WINDOW* win, int row, int box_width, int percent);
 // Shows the first filled cells of a bar with the colours of attr inverted, the text on them
 // included, by toggling reverse video cell by cell.
 void kst_gauge_invert(WINDOW* win, int row, int column, int filled, chtype attr);
