@@ -271,6 +271,19 @@ TEST(GaugeScreenTest, AnEmptyInputEndsTheBoxAtOnce) {
     }
 }
 
+// The first gauge reads the input to its end; a second one in the chain has nothing to wait for.
+TEST(GaugeScreenTest, AGaugeAfterTheInputEndedEndsAtOnce) {
+    Terminal t;
+    t.run_kestro({"--gauge", "First", "10", "40", "--and-widget", "--gauge", "Second", "10", "40"},
+                 piped());
+    ASSERT_TRUE(t.wait_for_text("First")) << t.dump();
+    t.write_stdin("100\n");
+    t.close_stdin();
+    EXPECT_EQ(t.wait_exit(std::chrono::milliseconds(3000)), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 struct StartCase {
     const char* name;
     std::string percent;

@@ -397,6 +397,8 @@ int kestro_gauge(const char* title, const char* prompt, int height, int width, i
     kst_gauge_set_percent(gauge, percent);
     kst_trace_screen(gauge->callback.window);
 
+    // Without a stream (an earlier gauge read it to its end) there is nothing to wait for.
+    if (live->input == nullptr) kst_gauge_read(live);
     while (live != nullptr) {
         gauge = as_gauge(live);
         int fkey = 0;
