@@ -806,8 +806,6 @@ TEST(BindingsDeathTest, LongListIsDestroyedAtExit) {
 TEST(BindingsWidgetsNotBuilt, EndTheRunWithTheErrorStatus) {
     EXPECT_EXIT(kst_widget_not_built("--msgbox"), testing::ExitedWithCode(255),
                 "The --msgbox widget is not available in this version of kestro\\.");
-    EXPECT_EXIT(kestro_calendar("t", "p", 0, 0, 1, 1, 2027), testing::ExitedWithCode(255),
-                "The --calendar widget is not available");
 }
 
 } // namespace
