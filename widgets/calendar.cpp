@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <memory>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -62,14 +61,12 @@ constexpr int GRID_FOCUS = -1;
 constexpr int YEAR_FOCUS = -2;
 constexpr int MONTH_FOCUS = -3;
 
-// Mouse codes: the month and year boxes by their letters, the day grid's cells from 511 on (plus
-// the week start), and the curses keys that clicks on the scroll arrows stand for in between.
+// Mouse codes: the month and year boxes by their letters, among the codes no button row reaches;
+// the day grid's cells in the list codes, plus the week start (so 511 to 559).
 constexpr int MONTH_CODE = 'M';
 constexpr int YEAR_CODE = 'Y';
 constexpr int GRID_CODE = 'D';
-constexpr int FIRST_KEY_CODE = 257;
-constexpr int LAST_KEY_CODE = 510;
-constexpr int CELL_CODE = 511;
+constexpr int CELL_CODE = KST_REGION_LIST;
 constexpr int GRID_ROWS = 6;
 constexpr int GRID_COLUMNS = 7;
 constexpr int CELL_WIDTH = 4;
@@ -113,11 +110,6 @@ class name_cache {
     std::array<bool, 7> day_seen_{};
     std::array<bool, 12> month_seen_{};
 };
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // One of the three sub-boxes: its window inside the box window and where it lies there.
 struct calendar_box {
@@ -432,14 +424,14 @@ int kestro_calendar(const char* title, const char* prompt, int height, int width
 
     const char** labels = kst_labels_ok_cancel();
     name_cache names;
-    text_copy prompt_copy;
+    kst_heap_text prompt_copy;
     calendar_windows w;
     int focus = kst_default_button();
     int result = KST_UNKNOWN;
     bool rebuild = true;
     while (result == KST_UNKNOWN) {
         if (rebuild) {
-            prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
+            prompt_copy = kst_prompt_copy(prompt);
             if (!build_calendar(w, title, prompt_copy.get(), height, width, labels, date, names))
                 return KST_ERROR;
             rebuild = false;
@@ -466,10 +458,11 @@ int kestro_calendar(const char* title, const char* prompt, int height, int width
             focus = button;
         }
         if (key == -1) continue; // a failed read at the end of a resize burst asks for nothing
+        const kst_click click = kst_decode_click(key);
         // A click on a scroll arrow stands for the curses key its region carries.
-        if (fkey != 0 && key >= KSTK_MOUSE(FIRST_KEY_CODE) && key <= KSTK_MOUSE(LAST_KEY_CODE)) {
+        if (click.kind == kst_click_kind::scroll) {
             fkey = 1;
-            key = kst_translate_key(w.box, key - KSTK_MOUSE_BASE, &fkey);
+            key = kst_translate_key(w.box, click.value, &fkey);
         }
         if (fkey == 0) {
             const int button = kst_match_button_hotkey(key, labels);
@@ -477,7 +470,6 @@ int kestro_calendar(const char* title, const char* prompt, int height, int width
             continue;
         }
 
-        const int first_cell = KSTK_MOUSE(CELL_CODE + w.week_start);
         const std::tm before = date;
         bool moved = false;
         switch (key) {
@@ -525,15 +517,16 @@ int kestro_calendar(const char* title, const char* prompt, int height, int width
             }
             break;
         default:
-            if (key >= first_cell && key < first_cell + GRID_ROWS * GRID_COLUMNS) {
+            if (const int cell = click.value - w.week_start;
+                click.kind == kst_click_kind::row && cell >= 0 && cell < GRID_ROWS * GRID_COLUMNS) {
                 const month_layout m = layout_of(date, week_start);
-                const int difference = 1 - m.lead + (key - first_cell) - date.tm_mday;
+                const int difference = 1 - m.lead + cell - date.tm_mday;
                 kst_trace_printf("# mouseclick decoded %d\n", difference);
                 moved = kst_shift_days(&date, difference);
                 focus = GRID_FOCUS;
-            } else if (key >= KSTK_MOUSE_BASE && key < KSTK_MOUSE(CELL_CODE) &&
-                       key - KSTK_MOUSE_BASE < kst_count_buttons(labels)) {
-                result = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+            } else if (click.kind == kst_click_kind::button &&
+                       click.value < kst_count_buttons(labels)) {
+                result = kst_ok_buttoncode(click.value);
             } else {
                 beep();
             }

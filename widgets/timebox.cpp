@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -46,7 +45,7 @@ namespace {
 constexpr int HOUR_FOCUS = -3;
 constexpr int FIELD_COUNT = 3;
 
-// Each field's mouse code is its letter.
+// Each field's mouse code is its letter, among the codes no button row reaches.
 constexpr std::array<int, FIELD_COUNT> field_codes = {'H', 'M', 'S'};
 constexpr std::array<int, FIELD_COUNT> periods = {24, 60, 60};
 // Where each field starts in the row of fields; a colon stands between two fields.
@@ -59,11 +58,6 @@ constexpr int FIELD_ROW = 6;  // counted up from the bottom of the box
 constexpr int ROW_WIDTH = 15;
 // The most that strftime may write, with its terminator.
 constexpr std::size_t TIME_BUFFER_SIZE = 2048;
-
-struct free_text {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_text>;
 
 // One of the three fields: its 1 x 2 window in the box window and the value it shows.
 struct time_field {
@@ -190,13 +184,13 @@ int kestro_timebox(const char* title, const char* prompt, int height, int width,
     kst_note_output();
 
     std::array<int, FIELD_COUNT> asked = {hour, minute, second};
-    text_copy prompt_copy;
+    kst_heap_text prompt_copy;
     timebox_windows w;
     int result = KST_UNKNOWN;
     bool rebuild = true;
     while (result == KST_UNKNOWN) {
         if (rebuild) {
-            prompt_copy.reset(kst_strclone(prompt != nullptr ? prompt : ""));
+            prompt_copy = kst_prompt_copy(prompt);
             if (!build_timebox(w, title, prompt_copy.get(), height, width, labels, asked, now))
                 return KST_ERROR;
             rebuild = false;
@@ -275,12 +269,13 @@ int kestro_timebox(const char* title, const char* prompt, int height, int width,
                 rebuild = true;
                 break;
             default: {
-                const auto clicked =
-                    std::find(field_codes.begin(), field_codes.end(), key - KSTK_MOUSE_BASE);
+                const kst_click click = kst_decode_click(key);
+                const auto clicked = std::find(field_codes.begin(), field_codes.end(), click.code);
                 if (clicked != field_codes.end()) {
                     focus = HOUR_FOCUS + static_cast<int>(clicked - field_codes.begin());
-                } else if (key >= KSTK_MOUSE_BASE) {
-                    const int button_code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+                } else if (click.kind != kst_click_kind::none) {
+                    // A click that no button takes answers OK.
+                    const int button_code = kst_ok_buttoncode(click.code);
                     result = button_code >= 0 ? button_code : KST_OK;
                 } else if (field != nullptr) {
                     beep();
