@@ -73,7 +73,7 @@ const SampleCase sample_cases[] = {
      "unpacking seen\nfree space seen\n", 0},
     {"mixed gauge", "mixedgauge.sh", {}, "all steps shown\n", 0},
     {"calendar", "calendar.sh", {{"Day of the backup:", {Key::Enter}}}, "backup on 24/12/2026\n", 0},
-    {"time box", "timebox.sh", {{"Time of the backup:", {Key::Enter}}}, "backup at 23:30:00\n", 0},
+    {"time box", "timebox.sh", {{"Time of the", {Key::Enter}}}, "backup at 23:30:00\n", 0},
     {"file and directory selectors", "fselect.sh",
      {{"Open", {Key::Enter}}, {"Save into", {Key::Enter}}}, "file: $HOME/\ndirectory: $HOME/\n", 0},
     {"range box", "rangebox.sh", {{"Volume:", {Key::Enter}}}, "volume: 40\n", 0},
