@@ -193,10 +193,21 @@ void remove_window(WINDOW* win) {
     free(found);
 }
 
+// curses keeps a window's place and size in short integers and trusts them when it copies the
+// window to the screen: a box placed past the screen's edge (--begin 100000 5) would wrap around
+// there and be drawn outside curses' memory. A box may reach past the bottom or the right edge,
+// where its outside cells are lost, but its corner must be on the screen.
+bool fits_screen(int rows, int cols, int top, int left) {
+    const int lines = kst_screen_lines();
+    const int columns = kst_screen_cols();
+    return top >= 0 && left >= 0 && top < lines && left < columns && rows > 0 && cols > 0 &&
+           rows <= lines && cols <= columns;
+}
+
 } // namespace
 
 WINDOW* kst_create_window_over(WINDOW* shadow_parent, int rows, int cols, int top, int left) {
-    auto* entry = allocate_node<kst_window_node>();
+    auto* entry = fits_screen(rows, cols, top, left) ? allocate_node<kst_window_node>() : nullptr;
     WINDOW* win = entry != nullptr ? newwin(rows, cols, top, left) : nullptr;
     if (win == nullptr) {
         free(entry);
