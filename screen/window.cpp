@@ -246,7 +246,9 @@ WINDOW* kst_create_derived_window(WINDOW* parent, int rows, int cols, int top, i
 void kst_delete_window(WINDOW* win) {
     if (kestro_vars.keep_window) return;
     if (win != nullptr) remove_window(win);
-    doupdate();
+    // Once the session has ended (a fatal error removes the background boxes after its message),
+    // an update would take the terminal back from the shell and paint over the message.
+    if (kestro_state.screen_initialised) doupdate();
 }
 
 kst_window_entry kst_find_window(WINDOW* win) {

@@ -66,4 +66,51 @@ TEST(OffScreenBoxTest, ABoxReachingPastTheBottomStillWorks) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+struct fatal_case {
+    const char* name;
+    // "@name" stands for a file of that name in the test's HOME, "@" for HOME itself.
+    std::vector<std::string> args;
+    std::string message; // the first line of the error
+};
+
+void PrintTo(const fatal_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FatalWithTailBoxTest : public testing::TestWithParam<fatal_case> {};
+
+// The background boxes are removed after the message has been written; drawing them away must
+// not take the terminal back from the shell or paint over the message.
+TEST_P(FatalWithTailBoxTest, TheMessageIsTheLastThingOnARestoredTerminal) {
+    const fatal_case& c = GetParam();
+    Terminal t;
+    write_file(t.home() + "/small.txt", "one\ntwo\n");
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg.starts_with("@") ? t.home() + "/" + arg.substr(1) : arg);
+    RunOptions options;
+    options.stdout_pipe = true; // standard error, with the message, is the terminal
+    t.run_kestro(args, options);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    const harness::Pos message = t.find(c.message);
+    ASSERT_NE(message.row, -1) << t.dump();
+    EXPECT_GT(t.cursor().row, message.row) << "nothing is drawn after the message\n" << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FatalWithTailBoxTest,
+    testing::Values(fatal_case{"UsageErrorBehindABackgroundBox",
+                               {"--tailboxbg", "@small.txt", "8", "50", "--and-widget", "--msgbox",
+                                "hi"},
+                               "Expected at least 3 tokens for --msgbox, have 1."},
+                    fatal_case{"ADirectoryToFollow",
+                               {"--tailbox", "@", "20", "70"},
+                               "Error reading file in last_lines()."},
+                    fatal_case{"AMissingFileBehindABackgroundBox",
+                               {"--tailboxbg", "@small.txt", "8", "50", "--and-widget", "--textbox",
+                                "/nonexistent", "0", "0"},
+                               "Can't open input file /nonexistent"}),
+    [](const testing::TestParamInfo<fatal_case>& info) { return info.param.name; });
+
 } // namespace
