@@ -113,4 +113,69 @@ INSTANTIATE_TEST_SUITE_P(
                                "Can't open input file /nonexistent"}),
     [](const testing::TestParamInfo<fatal_case>& info) { return info.param.name; });
 
+// "Line 0000" .. "Line 1999": ten bytes a line, almost two of the viewer's blocks.
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char line[16];
+        snprintf(line, sizeof line, "Line %04d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+struct changed_file_case {
+    const char* name;
+    std::vector<Input> before; // keys pressed before the file changes
+    std::string now;           // what the file holds then
+    std::vector<Input> after;
+    std::string top; // the text on the first row afterwards
+};
+
+void PrintTo(const changed_file_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChangedFileInViewerTest : public testing::TestWithParam<changed_file_case> {};
+
+// The viewer reads its file again whenever it moves back. A file that shrank or was rewritten
+// meanwhile is shown as it now is: no read outside the block, no internal error.
+TEST_P(ChangedFileInViewerTest, ShowsTheFileAsItNowIs) {
+    const changed_file_case& c = GetParam();
+    Terminal t;
+    const std::string path = t.home() + "/lines";
+    write_file(path, numbered_lines(2000));
+    // A 14 x 40 box: its text rows are 5 to 14, from column 21.
+    t.run_kestro({"--textbox", path, "14", "40"});
+    ASSERT_TRUE(t.wait_for_text("Line 0000")) << t.dump();
+    send(t, c.before);
+    ASSERT_TRUE(t.wait_for_text("Line 1999")) << t.dump();
+    write_file(path, c.now);
+    send(t, c.after);
+    std::string top = c.top;
+    top.resize(37, ' ');
+    EXPECT_TRUE(t.wait_for([&](const Terminal& s) { return s.row(5).substr(21) == top + "|"; }))
+        << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedFileInViewerTest,
+    testing::Values(
+        changed_file_case{
+            "ShrunkThenPageUp", {Key::End}, "Short 1\nShort 2\n", {Key::PageUp}, "Short 1"},
+        changed_file_case{"ShrunkThenUp", {Key::End}, "Short 1\nShort 2\n", {Key::Up}, "Short 1"},
+        changed_file_case{"EmptiedThenUp", {Key::End}, "", {Key::Up}, ""},
+        changed_file_case{
+            "ShrunkThenEnd", {Key::End}, "Short 1\nShort 2\n", {Key::Home, Key::End}, "Short 1"},
+        changed_file_case{"RewrittenWithoutNewlinesThenUp",
+                          {Key::End},
+                          std::string(20000, 'x'),
+                          {Key::Up, Key::Up},
+                          std::string(37, 'x')}),
+    [](const testing::TestParamInfo<changed_file_case>& info) { return info.param.name; });
+
 } // namespace

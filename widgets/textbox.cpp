@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <new>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +129,8 @@ struct text_view {
     bool at_end = false; // the last line read ended at the end of the file
     bool tab_correct = false;
     long long tab_len = KST_DEFAULT_TAB_LEN;
+    timespec seen_change{};    // the file's modification time when its size was last taken
+    bool moved_to_end = false; // a re-read found the file shorter and went on from its end
 
     explicit text_view(const char* path);
     ~text_view() {
@@ -143,6 +146,7 @@ struct text_view {
     void back_lines(int n);
     void go_to_first_block();
     void go_to_last_block();
+    bool follow_changes();
     bool line_contains(const char* pattern) const {
         return std::string_view(line.data(), static_cast<size_t>(line_length)).find(pattern) !=
                std::string_view::npos;
@@ -150,6 +154,8 @@ struct text_view {
 
   private:
     void append_to_line(const char* from, long length);
+    bool take_size();
+    void restart_at_end();
 };
 
 text_view::text_view(const char* path) {
@@ -168,7 +174,45 @@ text_view::text_view(const char* path) {
     if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file_size = lseek(fd, 0, SEEK_END);
     if (file_size == static_cast<off_t>(-1)) kst_fatal_error("Cannot seek to end of file");
+    take_size();
     load_block_at(0);
+}
+
+// Takes the file's size and modification time; true when either differs from before.
+bool text_view::take_size() {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    const bool changed = st.st_size != file_size || st.st_mtim.tv_sec != seen_change.tv_sec ||
+                         st.st_mtim.tv_nsec != seen_change.tv_nsec;
+    file_size = st.st_size;
+    seen_change = st.st_mtim;
+    return changed;
+}
+
+// The text the reader stood in is gone: it goes on from the end of what the file now holds.
+void text_view::restart_at_end() {
+    take_size();
+    load_block_at(std::max<off_t>(file_size - BLOCK_SIZE, 0));
+    read_pos = bytes_read;
+    at_end = true;
+    moved_to_end = true;
+}
+
+// A log being written or a file saved from an editor changes under the viewer. The block in
+// memory is read again where it stands, so that the page shows the file as it now is; true when
+// the file has changed.
+bool text_view::follow_changes() {
+    if (!take_size()) return false;
+    if (block_start + read_pos > file_size) {
+        restart_at_end();
+        moved_to_end = false;
+        return true;
+    }
+    const long pos = read_pos;
+    load_block_at(block_start);
+    read_pos = std::min(pos, bytes_read);
+    if (at_end && block_start + read_pos < file_size) at_end = false;
+    return true;
 }
 
 void text_view::load_block_at(off_t start) {
@@ -219,7 +263,14 @@ bool text_view::load_previous_block() {
     block_start = new_start;
     bytes_read = read_block(fd, buffer.data());
     buffer[static_cast<size_t>(bytes_read)] = '\0';
-    read_pos = static_cast<long>(std::min<off_t>(old_start - new_start, bytes_read));
+    const off_t wanted = old_start - new_start;
+    read_pos = static_cast<long>(std::min<off_t>(wanted, bytes_read));
+    // Short of the old block's start: the file has shrunk since that block was read.
+    if (read_pos < wanted) restart_at_end();
+    if (read_pos == 0) {
+        at_top = true;
+        return false;
+    }
     return true;
 }
 
@@ -274,32 +325,38 @@ void text_view::read_text_line() {
 
 // Moves back to the start of the n-th line before the read position; the line just read counts
 // as the first. Hitting the file's start stops there with at_top set.
+//
+// A file rewritten since its lines were read may hold no newline where the line just read ended;
+// the scan then starts where the reader stands. A file that has shrunk past the reader makes it
+// go on from the file's new end, counting the n lines from there.
 void text_view::back_lines(int n) {
     at_top = false;
+    moved_to_end = false;
     bool stepped = false;
     if (!at_end) {
         if (read_pos == 0 && !load_previous_block()) return;
-        if (buffer[static_cast<size_t>(--read_pos)] != '\n')
-            kst_fatal_error("Internal error in back_lines().");
-        stepped = true;
+        if (!moved_to_end && read_pos > 0 && buffer[static_cast<size_t>(read_pos - 1)] == '\n') {
+            --read_pos;
+            stepped = true;
+        }
     }
     if (n <= 0) {
         if (stepped) ++read_pos;
         return;
     }
     long i = read_pos;
-    for (int k = 0; k < n; ++k) {
-        for (;;) {
-            const void* hit =
-                i > 0 ? memrchr(buffer.data(), '\n', static_cast<size_t>(i)) : nullptr;
-            if (hit != nullptr) {
-                i = static_cast<const char*>(hit) - buffer.data();
-                break;
-            }
-            read_pos = 0;
-            if (!load_previous_block()) return;
-            i = read_pos;
+    for (int k = 0; k < n;) {
+        const void* hit = i > 0 ? memrchr(buffer.data(), '\n', static_cast<size_t>(i)) : nullptr;
+        if (hit != nullptr) {
+            i = static_cast<const char*>(hit) - buffer.data();
+            ++k;
+            continue;
         }
+        read_pos = 0;
+        moved_to_end = false;
+        if (!load_previous_block()) return;
+        if (moved_to_end) k = 0;
+        i = read_pos;
     }
     read_pos = i + 1;
 }
@@ -655,6 +712,11 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
                 break;
             }
             if (key == -1) continue; // a failed read at the end of a resize burst
+            // The page is read again when the file has changed, before the key moves it.
+            if (v.follow_changes()) {
+                v.back_lines(count);
+                count = draw_page(w, v);
+            }
 
             if (fkey == 0) {
                 const int hot = kst_match_button_hotkey(key, labels);
