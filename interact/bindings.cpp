@@ -654,7 +654,12 @@ bool kst_add_user_binding(char* text) {
     return true;
 }
 
-void kst_write_bindings(FILE* out, WINDOW* win) {
+namespace {
+
+// The key is written as typed (after the erase/kill mapping) for the trace, which tells what a
+// key does on this terminal, and as stored for --create-rc, whose file must read back to the same
+// rows whatever the terminal's erase character is.
+void write_bindings(FILE* out, WINDOW* win, bool as_typed) {
     if (out == nullptr) return;
     const char* previous = nullptr;
     for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
@@ -667,7 +672,8 @@ void kst_write_bindings(FILE* out, WINDOW* win) {
         previous = p->widget_name;
         for (const key_binding* row = p->bindings; row->is_function_key >= 0; ++row) {
             int mapped = kst_apply_erase_kill(row->curses_key);
-            fprintf(out, "bindkey %s %s %s", p->widget_name, key_text(mapped).c_str(),
+            fprintf(out, "bindkey %s %s %s", p->widget_name,
+                    key_text(as_typed ? mapped : row->curses_key).c_str(),
                     program_key_text(row->kestro_key).c_str());
             int fkey = mapped > 255 ? 1 : 0;
             int translated = kst_translate_key(win, mapped, &fkey);
@@ -679,6 +685,12 @@ void kst_write_bindings(FILE* out, WINDOW* win) {
     }
 }
 
+} // namespace
+
+void kst_write_bindings(FILE* out, WINDOW* win) {
+    write_bindings(out, win, true);
+}
+
 void kst_write_user_bindings(FILE* out) {
-    if (has_user_entries()) kst_write_bindings(out, nullptr);
+    if (has_user_entries()) write_bindings(out, nullptr, false);
 }

@@ -70,6 +70,8 @@ constexpr int RC_VARIABLE_COUNT = static_cast<int>(std::size(rc_variables));
 std::string rc_texts[RC_VARIABLE_COUNT];
 
 constexpr int RC_LINE_SIZE = 2048;
+// The longest line the reader takes: the buffer also holds the newline and the terminator.
+constexpr size_t RC_LINE_TEXT_MAX = RC_LINE_SIZE - 2;
 // A HOME this long or longer is not used: the joined path would not fit the reader's buffer.
 constexpr size_t RC_HOME_LIMIT = 2035;
 
@@ -306,6 +308,18 @@ file_ptr open_rc_file(std::string* path) {
     return file_ptr(fopen(path->c_str(), "r"));
 }
 
+// The line that gives a string setting its current text, in a form the reader takes back: the
+// blanks around "=" are left out when the line would otherwise be too long for the reader. False
+// when no line can: a text holding a newline, or too long for any line.
+bool string_line(const rc_variable& row, std::string* line) {
+    const char* text = kestro_state.*row.text;
+    const std::string value = text != nullptr ? text : "";
+    if (value.find('\n') != std::string::npos) return false;
+    *line = std::string(row.name) + " = \"" + value + "\"";
+    if (line->size() > RC_LINE_TEXT_MAX) *line = std::string(row.name) + "=\"" + value + "\"";
+    return line->size() <= RC_LINE_TEXT_MAX;
+}
+
 void write_variable(FILE* out, const rc_variable& row) {
     fprintf(out, "\n# %s\n", row.comment);
     switch (row.type) {
@@ -315,8 +329,8 @@ void write_variable(FILE* out, const rc_variable& row) {
         break;
     }
     case rc_type::string: {
-        const char* text = kestro_state.*row.text;
-        fprintf(out, "%s = \"%s\"\n", row.name, text != nullptr ? text : "");
+        std::string line;
+        if (string_line(row, &line)) fprintf(out, "%s\n", line.c_str());
         break;
     }
     case rc_type::boolean:
@@ -377,6 +391,13 @@ int kst_parse_rc() {
 }
 
 void kst_create_rc(const char* path) {
+    // A file its own reader rejects would stop every later run at the start; such a setting is
+    // refused before anything is written.
+    for (const auto& row : rc_variables) {
+        std::string line;
+        if (row.type == rc_type::string && !string_line(row, &line))
+            kst_fatal_error("Cannot write %s in kst_create_rc().", row.name);
+    }
     file_ptr out(fopen(path, "wt"));
     if (!out) kst_fatal_error("Error opening file for writing in kst_create_rc().");
 
@@ -386,4 +407,9 @@ void kst_create_rc(const char* path) {
     for (int j = 0; j < KST_COLOR_COUNT; ++j)
         write_color(out.get(), j);
     kst_write_user_bindings(out.get());
+    // A full disk shows only here: the stream keeps the first failed write, and the close writes
+    // what is still buffered.
+    const bool written = fflush(out.get()) == 0 && ferror(out.get()) == 0;
+    if (fclose(out.release()) != 0 || !written)
+        kst_fatal_error("Error writing file in kst_create_rc().");
 }

@@ -452,7 +452,116 @@ TEST_F(RcFile, WritesEffectiveAspectAndTabLength) {
     EXPECT_NE(text.find("\ntab_len = 2\n"), std::string::npos);
 }
 
+// What a file sets, as far as a written file can carry it.
+struct rc_values {
+    std::string separator;
+    int aspect, tab_len;
+    bool visit_items, use_scrollbar, use_shadow, use_colors;
+    bool operator==(const rc_values&) const = default;
+};
+
+void PrintTo(const rc_values& v, std::ostream* out) {
+    *out << "separator of " << v.separator.size() << " characters, aspect " << v.aspect
+         << ", tab_len " << v.tab_len;
+}
+
+// The state a run reads its file into: the defaults that the settings fall back to.
+void default_state() {
+    kestro_state = kestro_state_t{};
+    kestro_state.aspect = KST_DEFAULT_ASPECT;
+    kestro_state.tab_len = KST_DEFAULT_TAB_LEN;
+}
+
+rc_values current_values() {
+    const char* separator = kestro_state.separate_widget;
+    return {separator != nullptr ? separator : "",
+            kestro_state.aspect,
+            kestro_state.tab_len,
+            kestro_state.visit_items,
+            kestro_state.use_scrollbar,
+            kestro_state.use_shadow,
+            kestro_state.use_colors};
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::string text;
+    int erase; // the terminal's erase and kill characters while the files are written and read
+    int kill;
+    std::string written; // a line the written file holds
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RcRoundTrip : public RcFile, public testing::WithParamInterface<RoundTripCase> {
+  protected:
+    void SetUp() override {
+        RcFile::SetUp();
+        default_state();
+        kst_clear_bindings();
+        kst_set_erase_kill(GetParam().erase, GetParam().kill);
+    }
+    void TearDown() override {
+        kst_reset_erase_kill();
+        kst_clear_bindings();
+        RcFile::TearDown();
+    }
+};
+
+// Whatever --create-rc writes reads back to the same values and bindings, and writes again to
+// the same file.
+TEST_P(RcRoundTrip, TheWrittenFileReadsBackToTheSameValues) {
+    const RoundTripCase& c = GetParam();
+    std::string errors;
+    ASSERT_EQ(parse_text(c.text, &errors), 0) << errors;
+    const rc_values read = current_values();
+    const std::string first = create("first");
+    EXPECT_NE(first.find(c.written), std::string::npos) << first.substr(first.size() - 200);
+
+    default_state();
+    kst_clear_bindings();
+    ASSERT_EQ(parse(path("first"), &errors), 0) << errors;
+    EXPECT_EQ(current_values(), read);
+    EXPECT_EQ(create("second"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RcRoundTrip,
+    testing::Values(
+        // 2046 characters and the newline: the longest line the reader takes.
+        RoundTripCase{"TheLongestSeparatorLine", "separate_widget='" + long_word(2028) + "'\n", 8,
+                      21, "\nseparate_widget=\"" + long_word(2028).substr(0, 100)},
+        RoundTripCase{"ASeparatorWithRoomForBlanks", "separate_widget='" + long_word(2026) + "'\n",
+                      8, 21, "\nseparate_widget = \"" + long_word(100)},
+        RoundTripCase{"DelUnderDelAsErase", "bindkey textbox ^? PAGE_NEXT\n", 127, 21,
+                      "\nbindkey textbox ^? PAGE_NEXT\n"},
+        RoundTripCase{"BackspaceUnderDelAsErase", "bindkey inputbox ^H DELETE_RIGHT\n", 127, 21,
+                      "\nbindkey inputbox ^H DELETE_RIGHT\n"},
+        RoundTripCase{"KillUnderAnotherKillCharacter", "bindkey * ^U DELETE_ALL\n", 8, 3,
+                      "\nbindkey * ^U DELETE_ALL\n"}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
 using RcFileDeathTest = RcFile;
+
+// A separator that no line of the file can give back stops --create-rc before it writes.
+TEST_F(RcFileDeathTest, ASeparatorNoLineCanHoldIsRefused) {
+    const std::string newline = "a\nb";
+    const std::string too_long = long_word(2040);
+    for (const std::string* text : {&newline, &too_long}) {
+        kestro_state.separate_widget = text->c_str();
+        EXPECT_EXIT(kst_create_rc(path("out").c_str()), testing::ExitedWithCode(255),
+                    "Cannot write separate_widget in kst_create_rc\\(\\)\\.");
+        EXPECT_NE(access(path("out").c_str(), F_OK), 0) << "nothing is written";
+    }
+}
+
+TEST_F(RcFileDeathTest, AFullDiskEndsTheProgram) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EXIT(kst_create_rc("/dev/full"), testing::ExitedWithCode(255),
+                "Error writing file in kst_create_rc\\(\\)\\.");
+}
 
 TEST_F(RcFileDeathTest, UnwritablePathEndsTheProgram) {
     EXPECT_EXIT(kst_create_rc((dir_ + "/no/such/folder/rc").c_str()), testing::ExitedWithCode(255),
