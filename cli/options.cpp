@@ -327,6 +327,17 @@ void set_default_button(const char* text) {
     kst_usage_error(message);
 }
 
+// A password box's initial text: the fifth token of a --passwordbox. The trace is often kept or
+// passed around, so the listing hides it as the box hides the typed password.
+bool password_argument(char** argv, int j) {
+    constexpr int INIT_TOKEN = 4;
+    if (j < INIT_TOKEN) return false;
+    char** widget = argv + j - INIT_TOKEN;
+    return kst_is_option(*widget) &&
+           kst_option_code(*widget, KST_PASS_WIDGET) == kst_opt::passwordbox &&
+           kst_count_tokens(widget) > INIT_TOKEN;
+}
+
 } // namespace
 
 void kst_trace_option(int argc, char** argv, int* index) {
@@ -337,7 +348,8 @@ void kst_trace_option(int argc, char** argv, int* index) {
         kst_trace_file(path);
     kst_trace_printf("# Parameters:\n");
     for (int j = 0; j < argc; ++j)
-        kst_trace_printf("#\targv[%d] = %s\n", j, argv[j]);
+        kst_trace_printf("#\targv[%d] = %s\n", j,
+                         password_argument(argv, j) ? KST_TRACE_HIDDEN : argv[j]);
 }
 
 namespace {

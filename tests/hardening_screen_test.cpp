@@ -178,4 +178,51 @@ INSTANTIATE_TEST_SUITE_P(
                           std::string(37, 'x')}),
     [](const testing::TestParamInfo<changed_file_case>& info) { return info.param.name; });
 
+struct password_listing_case {
+    const char* name;
+    std::vector<std::string> args; // "@trace" and "@args" stand for files in the test's HOME
+    std::string hidden_line;       // the listing's line for the initial text
+};
+
+void PrintTo(const password_listing_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PasswordListingTest : public testing::TestWithParam<password_listing_case> {};
+
+// The trace lists the argument array; a password box's initial text is hidden there too.
+TEST_P(PasswordListingTest, TheInitialTextIsHiddenInTheArgumentListing) {
+    const password_listing_case& c = GetParam();
+    Terminal t;
+    const std::string trace = t.home() + "/trace";
+    write_file(t.home() + "/args", "--passwordbox Password: 10 40 Init9Secret\n");
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg.starts_with("@") ? t.home() + "/" + arg.substr(1) : arg);
+    t.run_kestro(args);
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "Init9Secret");
+    EXPECT_EQ(t.mode_faults(), "");
+    const std::string traced = read_file(trace);
+    EXPECT_EQ(traced.find("Init9Secret"), std::string::npos) << traced;
+    EXPECT_NE(traced.find(c.hidden_line), std::string::npos) << traced;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, PasswordListingTest,
+    testing::Values(password_listing_case{"ALeadingTrace",
+                                          {"--trace", "@trace", "--passwordbox", "Password:", "10",
+                                           "40", "Init9Secret"},
+                                          "#\targv[7] = (hidden)\n"},
+                    password_listing_case{"ALaterTrace",
+                                          {"--title", "T", "--trace", "@trace", "--passwordbox",
+                                           "Password:", "10", "40", "Init9Secret"},
+                                          "#\targv[9] = (hidden)\n"},
+                    password_listing_case{"AnArgumentFile",
+                                          {"--trace", "@trace", "--file", "@args"},
+                                          "#\targv[7] = (hidden)\n"}),
+    [](const testing::TestParamInfo<password_listing_case>& info) { return info.param.name; });
+
 } // namespace
