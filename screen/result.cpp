@@ -151,6 +151,17 @@ void kst_note_output() {
     ++kestro_state.output_count;
 }
 
+char* kst_room_for_one_more_character() {
+    const size_t capacity =
+        on_heap() ? static_cast<size_t>(kestro_vars.result_size) : ARRAY_TEXT + 1;
+    const size_t length = strlen(kestro_vars.input_result);
+    if (length + 2 <= capacity) return kestro_vars.input_result;
+    // Appending doubles the buffer; the two padding characters are cut off again.
+    kst_add_result("  ");
+    kestro_vars.input_result[length] = '\0';
+    return kestro_vars.input_result;
+}
+
 void kst_make_room_for_input() {
     const size_t limit = static_cast<size_t>(kst_input_limit(-1));
     const size_t capacity =

@@ -225,4 +225,60 @@ INSTANTIATE_TEST_SUITE_P(
                                           "#\targv[7] = (hidden)\n"}),
     [](const testing::TestParamInfo<password_listing_case>& info) { return info.param.name; });
 
+struct max_input_case {
+    const char* name;
+    std::string max_input;
+    size_t typed;    // characters typed into the field
+    size_t returned; // characters in the result
+};
+
+void PrintTo(const max_input_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MaxInputTest : public testing::TestWithParam<max_input_case> {};
+
+// The field's buffer grows with the text, so a limit as large as an int costs nothing up front.
+TEST_P(MaxInputTest, TheResultHoldsWhatWasTypedUpToTheLimit) {
+    const max_input_case& c = GetParam();
+    Terminal t;
+    t.run_kestro({"--max-input", c.max_input, "--inputbox", "hi", "0", "0"});
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.stderr_bytes() << t.dump();
+    t.type(std::string(c.typed, 'x'));
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), std::string(c.returned, 'x'));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, MaxInputTest,
+    testing::Values(max_input_case{"AsLargeAsAnInt", "2147483647", 3, 3},
+                    max_input_case{"PastTheFixedArray", "2147483647", 5000, 5000},
+                    max_input_case{"StillALimit", "3000", 3100, 3000}),
+    [](const testing::TestParamInfo<max_input_case>& info) { return info.param.name; });
+
+// The viewer's search pattern is such a field too.
+TEST(MaxInputTest, TheViewerSearchesWithALimitAsLargeAsAnInt) {
+    Terminal t;
+    const std::string path = t.home() + "/lines";
+    write_file(path, numbered_lines(100));
+    // Within 1 GiB of address space; the sanitizers reserve far more for themselves.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = "";
+#else
+    const std::string limit = "ulimit -v 1048576; ";
+#endif
+    t.run({"sh", "-c", limit + "exec \"$0\" \"$@\"", harness::kestro_binary(), "--max-input",
+           "2147483647", "--textbox", path, "14", "40"});
+    ASSERT_TRUE(t.wait_for_text("Line 0000")) << t.stderr_bytes() << t.dump();
+    t.type("/Line 0050");
+    t.send_key(Key::Enter);
+    EXPECT_TRUE(t.wait_for([](const Terminal& s) { return s.row(5).find("Line 0050") == 21; }))
+        << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 } // namespace

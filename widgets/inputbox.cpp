@@ -139,8 +139,8 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
     // get the widget separator between their results).
     kst_set_result(init);
     kst_note_output();
-    kst_make_room_for_input();
-    char* text = kestro_vars.input_result;
+    // The field's text is edited in place in the result buffer, which grows with it.
+    char* text = kst_room_for_one_more_character();
     int cursor = static_cast<int>(strlen(text));
 
     int result = KST_UNKNOWN;
@@ -205,6 +205,7 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
             first_pass = false;
 
             if (focus == FIELD_FOCUS) {
+                text = kst_room_for_one_more_character();
                 if (kst_edit_line(text, &cursor, key, fkey, redraw) != 0) {
                     draw_field(w, text, cursor, hidden, true);
                     just_redrawn = true;

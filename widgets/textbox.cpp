@@ -580,8 +580,10 @@ void build_box(viewer_windows& w, const char* title, const char* file, int heigh
 enum class search_answer { cancelled, search, resized };
 
 // The search box over the text: edits the pattern in place. On a resize the search key is
-// pushed back behind the resize, so that the box opens again on the rebuilt viewer.
-search_answer ask_pattern(const viewer_windows& w, char* pattern, int search_key) {
+// pushed back behind the resize, so that the box opens again on the rebuilt viewer. The buffer
+// grows with the pattern, not with --max-input, which may be as large as an int.
+search_answer ask_pattern(const viewer_windows& w, std::vector<char>& buffer, int search_key) {
+    char* pattern = buffer.data();
     static const char title[] = "Search";
     const int title_width = kst_text_columns(title);
     const int box_width = std::min(std::max(title_width + 6, 30), getmaxx(w.text) - 2);
@@ -623,6 +625,10 @@ search_answer ask_pattern(const viewer_windows& w, char* pattern, int search_key
             ungetch(KEY_RESIZE);
             answer = search_answer::resized;
             break;
+        }
+        if (strlen(pattern) + 2 > buffer.size()) {
+            buffer.resize(buffer.size() * 2, '\0');
+            pattern = buffer.data();
         }
         if (kst_edit_line(pattern, &cursor, key, fkey, false) != 0)
             kst_draw_field(box, pattern, cursor, field_attr, 1, 1, box_width - 2, false, true);
@@ -690,7 +696,7 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
     const kst_scoped_value<const char*> shown_title(kestro_vars.title, title);
 
     int focus = kst_default_button();
-    std::vector<char> pattern(static_cast<size_t>(kst_input_limit(-1)) + 1, '\0');
+    std::vector<char> pattern(static_cast<size_t>(LINE_LIMIT) + 1, '\0');
     const char* path = file != nullptr ? file : "";
     text_view v(path);
     int result = KST_UNKNOWN;
@@ -732,7 +738,7 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
                     continue;
                 }
                 if (opens_box) {
-                    const search_answer answer = ask_pattern(w, pattern.data(), key);
+                    const search_answer answer = ask_pattern(w, pattern, key);
                     if (answer == search_answer::resized) continue;
                     if (answer == search_answer::cancelled) {
                         v.back_lines(count);
