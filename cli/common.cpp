@@ -80,7 +80,7 @@ const char* kst_result_name(int code) {
     return "?";
 }
 
-void kst_exit_with_status(int code) {
+int kst_mapped_status(int code) {
     int status = code;
     const status_override* row = find_override(code);
     if (row == nullptr || !kst_getenv_number(row->variable, &status)) {
@@ -88,6 +88,11 @@ void kst_exit_with_status(int code) {
         // ITEM_HELP leaves as HELP unless a script asked for its own value.
         if (code == KST_ITEM_HELP && !kst_getenv_number("KESTRO_HELP", &status)) status = KST_HELP;
     }
+    return status;
+}
+
+void kst_exit_with_status(int code) {
+    const int status = kst_mapped_status(code);
     kst_trace_file(nullptr);
     if (kestro_state.input == nullptr || kestro_state.input == stdin) exit(status);
     fclose(kestro_state.input);
@@ -118,11 +123,12 @@ void kst_fatal_error(const char* fmt, ...) {
         va_end(again);
         va_end(ap);
     }
+    const int code = fmt != nullptr && strcmp(fmt, "timeout") == 0 ? KST_TIMEOUT : KST_ERROR;
     int background_result = KST_ERROR;
-    kst_continue_in_background(&background_result);
+    kst_continue_in_background(&background_result, code);
     fflush(stderr);
     fflush(stdout);
-    kst_exit_with_status(fmt != nullptr && strcmp(fmt, "timeout") == 0 ? KST_TIMEOUT : KST_ERROR);
+    kst_exit_with_status(code);
 }
 
 void kst_usage_error(const char* message) {

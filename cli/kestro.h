@@ -203,6 +203,8 @@ template <typename T> class kst_scoped_value {
 };
 
 // --- common.cpp: the settings records, the ways out and the helpers every layer calls ---
+// The process status a result code leaves with, after the KESTRO_* overrides.
+int kst_mapped_status(int code);
 [[noreturn]] void kst_exit_with_status(int code);
 [[noreturn]] void kst_fatal_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void kst_usage_error(const char* message);

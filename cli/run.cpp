@@ -281,7 +281,7 @@ int kst_run(int argc, char** argv) {
     }
 
     // Background boxes go on in a detached process, which comes back here when they are done.
-    kst_continue_in_background(&last_code);
+    kst_continue_in_background(&last_code, KST_OK);
     if (kestro_state.screen_initialised) {
         refresh();
         kst_end_session();

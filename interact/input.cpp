@@ -9,7 +9,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -127,54 +126,17 @@ bool serve_inputs(WINDOW* win) {
     return repaint;
 }
 
-// What the background process's signal handler needs, prepared before it is installed: the
-// handler may only write bytes and leave.
-struct background_exit {
-    char restore[256];
-    size_t restore_len;
-    int fd;
-    int status;
-};
-background_exit bg_exit{};
-
-void add_restore_string(const char* text) {
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
-    size_t room = sizeof bg_exit.restore - bg_exit.restore_len;
-    size_t len = strlen(text);
-    if (len >= room) return;
-    memcpy(bg_exit.restore + bg_exit.restore_len, text, len);
-    bg_exit.restore_len += len;
-}
-
-// The terminal is already in shell mode; ending curses here means leaving the cursor and the
-// attributes as a shell expects them.
-void prepare_background_exit() {
-    bg_exit.restore_len = 0;
-    bg_exit.fd = kestro_state.screen_output != nullptr ? fileno(kestro_state.screen_output) : -1;
-    if (stdscr != nullptr) {
-        const char* move = tigetstr("cup");
-        if (move != nullptr && move != reinterpret_cast<const char*>(-1) && LINES > 0)
-            add_restore_string(tiparm(move, LINES - 1, 0));
-        add_restore_string(tigetstr("sgr0"));
-        add_restore_string(tigetstr("cnorm"));
-        add_restore_string(tigetstr("rmkx"));
-        add_restore_string(tigetstr("rmcup"));
-    }
-    int status = KST_ERROR;
-    if (!kst_getenv_number("KESTRO_ERROR", &status)) status = KST_ERROR;
-    bg_exit.status = status;
-}
+// The background process's exit status, mapped before its handler is installed: the handler may
+// only give the terminal back and leave.
+int background_status = KST_ERROR & 0xff;
 
 extern "C" void end_background(int) {
-    if (bg_exit.fd >= 0 && bg_exit.restore_len > 0) {
-        ssize_t ignored = write(bg_exit.fd, bg_exit.restore, bg_exit.restore_len);
-        (void)ignored;
-    }
-    _exit(bg_exit.status);
+    kst_restore_terminal_from_signal();
+    _exit(background_status);
 }
 
 void install_background_handlers() {
-    prepare_background_exit();
+    background_status = kst_mapped_status(KST_ERROR);
     if (!kestro_vars.no_kill) signal(SIGHUP, end_background);
     signal(SIGINT, end_background);
     signal(SIGQUIT, end_background);
@@ -426,7 +388,7 @@ bool kst_service_callbacks(int key, int fkey, int* result) {
     return kestro_state.callback_list != nullptr;
 }
 
-void kst_continue_in_background(int* result) {
+void kst_continue_in_background(int* result, int leave_code) {
     for (;;) {
         input_callback* p = kestro_state.callback_list;
         while (p != nullptr && p->keep_in_background)
@@ -449,8 +411,10 @@ void kst_continue_in_background(int* result) {
     if (kestro_state.output != nullptr) fflush(kestro_state.output);
     if (session_running) reset_shell_mode();
 
+    // The calling script goes on at once, with the run's status: a run that failed must say so
+    // even though a box of it goes on.
     pid_t middle = fork();
-    if (middle != 0) _exit(middle > 0 ? 0 : (KST_ERROR & 0xff));
+    if (middle != 0) _exit(middle > 0 ? kst_mapped_status(leave_code) : (KST_ERROR & 0xff));
     pid_t worker = fork();
     if (worker != 0) wait_for_worker(worker);
 

@@ -413,7 +413,7 @@ void background_free(input_callback*) {
 
 TEST_F(InputTest, BackgroundBoxesOutliveTheProgram) {
     int slot = 0;
-    kst_continue_in_background(&slot); // nothing to keep: returns at once
+    kst_continue_in_background(&slot, KST_OK); // nothing to keep: returns at once
 
     test_pipe ids;
     test_pipe evidence;
@@ -435,7 +435,7 @@ TEST_F(InputTest, BackgroundBoxesOutliveTheProgram) {
         kept->on_key = background_key;
         kst_attach_callback(kept);
         kst_attach_callback_owned(&dropped, background_free);
-        kst_continue_in_background(&slot);
+        kst_continue_in_background(&slot, KST_OK);
         _exit(kestro_state.callback_list == nullptr ? 0 : 99); // only the worker comes back
     }
     close(ids.write_fd);

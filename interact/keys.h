@@ -252,7 +252,9 @@ void kst_attach_callback_owned(input_callback** owner_slot, void (*on_free)(inpu
 void kst_detach_callback(input_callback* cb);
 int kst_poll_inputs();
 bool kst_service_callbacks(int key, int fkey, int* result);
-void kst_continue_in_background(int* result);
+// leave_code: the result the calling process leaves with when the boxes are detached (OK after a
+// run, the failure's code after a fatal error).
+void kst_continue_in_background(int* result, int leave_code);
 void kst_refresh_window(WINDOW* win);
 int kst_last_key();
 void kst_forget_last_key();

@@ -8,6 +8,12 @@
 // --- session.cpp: starting and ending curses on the right terminal ---
 void init_kestro(FILE* input, FILE* output);
 void kst_end_session();
+// 25 ms unless ESCDELAY in the environment says otherwise (curses reads it when it starts).
+void kst_set_escape_delay();
+// The bytes and modes that give the terminal back to the shell, prepared while curses runs; the
+// second is safe to call from a signal handler.
+void kst_prepare_terminal_restore();
+void kst_restore_terminal_from_signal();
 // Drawing after the session has ended (a background box after a fatal error) brings curses back
 // by itself; this ends it again.
 void kst_end_resumed_curses();

@@ -6,16 +6,20 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <termios.h>
 #include <unistd.h>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
 
 namespace {
+
+constexpr int ESCAPE_DELAY_MS = 25;
 
 // Pair 0 is the terminal's default pair; attributes have room for 8 bits of pair number.
 constexpr int MAX_PAIRS = 256;
@@ -73,7 +77,36 @@ void take_keys_from_terminal() {
     close(tty);
 }
 
+// What a signal handler needs to give the terminal back: the modes the terminals had before
+// curses changed them, and the bytes that leave the screen as a shell expects it. Both are
+// prepared while the program runs normally, since a handler may only set modes and write.
+struct saved_modes {
+    int fd = -1;
+    termios modes{};
+};
+struct terminal_restore {
+    std::array<saved_modes, 2> terminals; // standard input and the stream curses draws on
+    int fd = -1;                          // where the bytes go
+    std::array<char, 256> bytes{};
+    size_t length = 0;
+};
+terminal_restore restore;
+
+void save_modes(int fd) {
+    for (saved_modes& saved : restore.terminals) {
+        if (saved.fd == fd) return;
+        if (saved.fd < 0) {
+            if (isatty(fd) && tcgetattr(fd, &saved.modes) == 0) saved.fd = fd;
+            return;
+        }
+    }
+}
+
+void catch_ending_signals(); // with the terminal's capabilities, below
+
 void start_curses(FILE* out) {
+    save_modes(STDIN_FILENO);
+    save_modes(fileno(out));
     if (newterm(nullptr, out, stdin) == nullptr) kst_fatal_error("cannot initialize curses");
     kestro_state.screen_output = out;
     // From here on every way out must restore the terminal.
@@ -133,9 +166,12 @@ void init_kestro(FILE* input, FILE* output) {
     keypad(stdscr, TRUE);
     cbreak();
     noecho();
+    kst_set_escape_delay();
     if (!kestro_state.no_mouse) mousemask(BUTTON1_PRESSED, nullptr);
 
     kestro_state.screen_initialised = true;
+    kst_prepare_terminal_restore();
+    catch_ending_signals();
     if (kestro_state.use_colors || kestro_state.use_shadow) kst_setup_colors();
     kst_clear_screen();
 }
@@ -159,6 +195,12 @@ void kst_start_plain_curses() {
         if (stream == nullptr) kst_fatal_error("cannot open tty-output");
     }
     start_curses(stream);
+}
+
+void kst_set_escape_delay() {
+    // Curses believes an Esc only after this long without a following byte; its default of a
+    // second makes Esc feel dead. A cursor key's bytes arrive together, well within 25 ms.
+    if (getenv("ESCDELAY") == nullptr) set_escdelay(ESCAPE_DELAY_MS);
 }
 
 void kst_end_session() {
@@ -285,6 +327,65 @@ void write_bytes(int fd, const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         while (write(fd, p, 1) < 0 && errno == EINTR) {
         }
+    }
+}
+
+void add_restore_bytes(const char* text) {
+    if (!capability_present(text)) return;
+    const size_t length = strlen(text);
+    if (length >= restore.bytes.size() - restore.length) return;
+    memcpy(restore.bytes.data() + restore.length, text, length);
+    restore.length += length;
+}
+
+// SIGHUP (a closed ssh session) and SIGQUIT end the program by their default action, which
+// leaves the terminal raw. Curses answers SIGINT and SIGTERM itself.
+extern "C" void restore_and_end(int sig) {
+    kst_restore_terminal_from_signal();
+    signal(sig, SIG_DFL);
+    raise(sig); // delivered, by the default action, as soon as the handler returns
+}
+
+} // namespace
+
+void kst_prepare_terminal_restore() {
+    restore.length = 0;
+    restore.fd = kestro_state.screen_output != nullptr ? fileno(kestro_state.screen_output) : -1;
+    if (cur_term == nullptr) return;
+    // Mouse reporting off, then the cursor to the last line, plain attributes, the cursor shown,
+    // the keypad back to normal and the normal screen (unless the keep-tite step dropped it).
+    if (capability_present(tigetstr("XM")))
+        add_restore_bytes(tiparm(tigetstr("XM"), 0));
+    else if (capability_present(key_mouse))
+        add_restore_bytes("\033[?1000l");
+    if (capability_present(cursor_address) && LINES > 0)
+        add_restore_bytes(tiparm(cursor_address, LINES - 1, 0));
+    add_restore_bytes(exit_attribute_mode);
+    add_restore_bytes(cursor_normal);
+    add_restore_bytes(keypad_local);
+    add_restore_bytes(exit_ca_mode);
+}
+
+void kst_restore_terminal_from_signal() {
+    for (const saved_modes& saved : restore.terminals)
+        if (saved.fd >= 0) tcsetattr(saved.fd, TCSANOW, &saved.modes);
+    if (restore.fd >= 0 && restore.length > 0) {
+        ssize_t ignored = write(restore.fd, restore.bytes.data(), restore.length);
+        (void)ignored;
+    }
+}
+
+namespace {
+
+void catch_ending_signals() {
+    for (int sig : {SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        action.sa_handler = restore_and_end;
+        sigemptyset(&action.sa_mask);
+        struct sigaction previous {};
+        // A signal the caller ignores (nohup) stays ignored.
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
+            sigaction(sig, &action, nullptr);
     }
 }
 

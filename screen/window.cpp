@@ -248,7 +248,7 @@ void kst_delete_window(WINDOW* win) {
     if (win != nullptr) remove_window(win);
     // Once the session has ended (a fatal error removes the background boxes after its message),
     // an update would take the terminal back from the shell and paint over the message.
-    if (kestro_state.screen_initialised) doupdate();
+    if (!isendwin()) doupdate();
 }
 
 kst_window_entry kst_find_window(WINDOW* win) {

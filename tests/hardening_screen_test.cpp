@@ -281,4 +281,17 @@ TEST(MaxInputTest, TheViewerSearchesWithALimitAsLargeAsAnInt) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A box that outlives the program (--no-kill) does not make a failed run a success.
+TEST(NoKillTest, AFatalErrorBehindABackgroundBoxEndsWithTheErrorStatus) {
+    Terminal t;
+    const std::string log = t.home() + "/bg.log";
+    write_file(log, "working\n");
+    t.run_kestro({"--no-kill", "--tailboxbg", log, "8", "50", "--and-widget", "--textbox",
+                  "/nonexistent", "0", "0"});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    // The background process (ended with the terminal's process group) may add its id later.
+    EXPECT_TRUE(t.stderr_bytes().starts_with("\nCan't open input file /nonexistent\n"))
+        << testing::PrintToString(t.stderr_bytes());
+}
+
 } // namespace
