@@ -135,6 +135,10 @@ void trace_given(const char* text) {
     kst_fatal_error("cannot allocate memory in unescape_argv");
 }
 
+// An argument file is read whole; a file that never ends (--file /dev/zero) must stop at some
+// size rather than take all the memory there is.
+std::size_t argument_file_limit = std::size_t{1} << 30;
+
 // Reads a whole argument file; the result is NUL-terminated.
 std::vector<char> read_argument_file(const char* name) {
     FILE* raw = nullptr;
@@ -161,6 +165,9 @@ std::vector<char> read_argument_file(const char* name) {
             size_t got = fread(text.data() + used, 1, FILE_BLOCK, file.get());
             used += got;
             if (got < FILE_BLOCK) break;
+            if (used > argument_file_limit)
+                kst_fatal_error("Cannot read --file %s: larger than %zu bytes", name,
+                                argument_file_limit);
         }
         if (ferror(file.get())) kst_fatal_error("error on filehandle in unescape_argv");
         text.resize(used + 1);
@@ -329,6 +336,10 @@ void unescape_argv(int* argcp, char*** argvp) {
     option_list_ready = true;
     kst_trace_printf("#\t%d options vs %d arguments\n", static_cast<int>(option_list.size()) - 1,
                      *argcp);
+}
+
+void kst_set_argument_file_limit(std::size_t bytes) {
+    argument_file_limit = bytes;
 }
 
 char* const* kst_option_list() {

@@ -265,6 +265,19 @@ TEST(ArgvUnescapeDeathTest, Failures) {
     close(fd);
 }
 
+// A file that never ends stops at the limit (1 GiB in a run; smaller here) instead of eating
+// all the memory there is.
+TEST(ArgvUnescapeDeathTest, AnEndlessFileStopsAtTheLimit) {
+    EXPECT_EXIT(
+        {
+            kst_set_argument_file_limit(1 << 20);
+            Args args({"prog", "--file", "/dev/zero"});
+            unescape_argv(&args.argc, &args.argv);
+        },
+        testing::ExitedWithCode(255),
+        "\nCannot read --file /dev/zero: larger than 1048576 bytes\n");
+}
+
 TEST(ArgvUnescape, MarkerLetsAnyWordThrough) {
     Args args({"prog", "--msgbox", "--", "--Hello World", "0", "0"});
     unescape_argv(&args.argc, &args.argv);

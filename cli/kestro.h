@@ -276,6 +276,7 @@ const char* kst_getenv_text(const char* name);
 void unescape_argv(int* argcp, char*** argvp);
 void init_result(char* buffer);
 char* const* kst_option_list(); // recorded options, NULL-terminated; nullptr until built
+void kst_set_argument_file_limit(std::size_t bytes); // 1 GiB unless a test sets it
 
 // --- option_docs.cpp: what each option does, for the manual page and the shell completion ---
 enum class kst_completes { nothing, file, directory, button }; // what a shell completes after it

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -206,11 +208,30 @@ void write_part(WINDOW* win, const char* text, size_t length, int limit, chtype*
     if (printing) fputc('\n', out);
 }
 
-struct file_closer {
-    void operator()(FILE* file) const { fclose(file); }
+// Sizing reads no more than this; a file that ends later (a device such as /dev/zero never does)
+// is measured by its start.
+constexpr long long SIZING_READ_LIMIT = 1LL << 20;
+
+struct descriptor {
+    int fd;
+    explicit descriptor(int opened) : fd(opened) {}
+    ~descriptor() {
+        if (fd >= 0) close(fd);
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
 };
 
 } // namespace
+
+int kst_open_no_wait(const char* path, bool reads_wait) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0 && reads_wait) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
 
 void kst_tidy_text(char* text) {
     if (text == nullptr) return;
@@ -500,8 +521,10 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
 
 void kst_auto_sizefile(const char* title, const char* file, int* height, int* width,
                        int extra_lines, int min_width) {
-    std::unique_ptr<FILE, file_closer> in(fopen(file, "r"));
-    if (in == nullptr) kst_fatal_error("kst_auto_sizefile: Cannot open input file %s", file);
+    // Sizing never waits: a named pipe without a writer, or one that has nothing to say yet,
+    // counts as what it has given so far.
+    const descriptor in(kst_open_no_wait(file, false));
+    if (in.fd < 0) kst_fatal_error("kst_auto_sizefile: Cannot open input file %s", file);
     const int lines = kst_screen_lines();
     const int columns = kst_screen_cols();
     const int s = shadow_rows();
@@ -518,10 +541,21 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
         long long count = 0;
         long long longest = title != nullptr ? kst_text_columns(title) : 0;
         long long column = 0;
+        // Once the box is as large as the screen allows both ways, no further text can change
+        // its size.
+        const long long rows_cap = static_cast<long long>(lines) - s - extra_lines - 2;
+        const long long cols_cap = static_cast<long long>(columns) - 2 * s - 4;
         char buffer[8192];
-        size_t got = 0;
-        while ((got = fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-            for (size_t i = 0; i < got; ++i) {
+        ssize_t got = 0;
+        for (long long total = 0; total < SIZING_READ_LIMIT; total += got) {
+            if (count + 1 >= rows_cap && std::max(longest, column) >= cols_cap) break;
+            got = read(in.fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                got = 0;
+                continue;
+            }
+            if (got <= 0) break;
+            for (ssize_t i = 0; i < got; ++i) {
                 char c = buffer[i];
                 if (c == '\n') {
                     ++count;

@@ -91,6 +91,9 @@ void kst_auto_size(const char* title, const char* prompt, int* height, int* widt
                    int min_width);
 void kst_auto_sizefile(const char* title, const char* file, int* height, int* width,
                        int extra_lines, int min_width);
+// Opens a file for reading without waiting for a writer (the open of a named pipe that has none
+// would block with the screen taken); with reads_wait, reads then wait as usual. -1 on failure.
+int kst_open_no_wait(const char* path, bool reads_wait);
 void kst_report_box_size(int height, int width);
 void kst_check_box_fits(int height, int width);
 void kst_write_padded(WINDOW* win, const char* text, int width);

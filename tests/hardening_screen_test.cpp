@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "screen_helpers.h"
 
@@ -292,6 +293,61 @@ TEST(NoKillTest, AFatalErrorBehindABackgroundBoxEndsWithTheErrorStatus) {
     // The background process (ended with the terminal's process group) may add its id later.
     EXPECT_TRUE(t.stderr_bytes().starts_with("\nCan't open input file /nonexistent\n"))
         << testing::PrintToString(t.stderr_bytes());
+}
+
+struct pipe_case {
+    const char* name;
+    std::vector<std::string> args; // "@pipe" stands for a named pipe that nobody writes
+    std::string message;
+};
+
+void PrintTo(const pipe_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NamedPipeTest : public testing::TestWithParam<pipe_case> {};
+
+// Opening a named pipe waits for a writer; with the screen taken that would hang the program with
+// no key read. A pipe cannot be seeked, so the boxes end with their error instead.
+TEST_P(NamedPipeTest, EndsWithItsErrorInsteadOfWaitingForAWriter) {
+    const pipe_case& c = GetParam();
+    Terminal t;
+    const std::string pipe = t.home() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "@pipe" ? pipe : arg);
+    t.run_kestro(args);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "\n" + c.message + "\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, NamedPipeTest,
+                         testing::Values(pipe_case{"TailBox",
+                                                   {"--tailbox", "@pipe", "20", "70"},
+                                                   "Error moving file pointer in last_lines()."},
+                                         pipe_case{"AutoSizedTailBox",
+                                                   {"--tailbox", "@pipe", "0", "0"},
+                                                   "Error moving file pointer in last_lines()."},
+                                         pipe_case{"BackgroundTailBox",
+                                                   {"--tailboxbg", "@pipe", "8", "50"},
+                                                   "Error moving file pointer in last_lines()."},
+                                         pipe_case{"AutoSizedViewer",
+                                                   {"--textbox", "@pipe", "0", "0"},
+                                                   "Cannot seek to end of file"}),
+                         [](const testing::TestParamInfo<pipe_case>& info) {
+                             return info.param.name;
+                         });
+
+// Auto-sizing reads no more than a screen can show; a file that never ends is shown like any.
+TEST(EndlessFileTest, TheViewerSizesItselfAndEscStillEndsIt) {
+    Terminal t;
+    t.run_kestro({"--textbox", "/dev/zero", "0", "0"});
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -296,8 +297,13 @@ int kestro_tailbox(const char* title, const char* file, int height, int width, i
     kst_trace_number("width", width);
     kst_trace_number("bg_task", bg_task);
 
-    FILE* input = fopen(file, "rb");
-    if (input == nullptr) kst_fatal_error("Can't open input file in kestro_tailbox().");
+    // The open must not wait for a writer of a named pipe, with the screen taken and no key read.
+    const int fd = kst_open_no_wait(file, true);
+    FILE* input = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (input == nullptr) {
+        if (fd >= 0) close(fd);
+        kst_fatal_error("Can't open input file in kestro_tailbox().");
+    }
     const char** labels = background ? nullptr : kst_labels_exit();
     int min_width = 12;
     kst_tailbox* box = lay_out(nullptr, input, title, file, height, width, &min_width, labels);

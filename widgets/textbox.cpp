@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string_view>
 #include <sys/stat.h>
@@ -166,12 +165,9 @@ text_view::text_view(const char* path) {
     }
     tab_correct = kestro_vars.tab_correct;
     if (kestro_state.tab_len > 0) tab_len = kestro_state.tab_len;
-    // Opened without waiting, so that a named pipe with no writer does not hang the program: it
-    // cannot be seeked, and fails below like any pipe. Reads then wait as usual.
-    fd = open(path, O_RDONLY | O_NONBLOCK);
+    // A named pipe cannot be seeked, and fails below like any pipe.
+    fd = kst_open_no_wait(path, true);
     if (fd < 0) kst_fatal_error("Can't open input file %s", path);
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file_size = lseek(fd, 0, SEEK_END);
     if (file_size == static_cast<off_t>(-1)) kst_fatal_error("Cannot seek to end of file");
     take_size();
