@@ -218,6 +218,8 @@ int kst_run(int argc, char** argv) {
             kst_usage_error("Expected a box option");
         }
         kst_opt code = kst_option_code(argv[r], KST_PASS_WIDGET);
+        // Installers put the option in front of a radio list too, whose one tag it leaves alone.
+        if (code == kst_opt::radiolist) kestro_vars.separate_output = false;
         if (kestro_vars.separate_output && !is_list_with_separate_output(code))
             usage_errorf("Unexpected widget with --separate-output %.*s", QUOTE_LEN, argv[r]);
 

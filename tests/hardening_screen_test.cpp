@@ -350,4 +350,19 @@ TEST(EndlessFileTest, TheViewerSizesItselfAndEscStillEndsIt) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// Installers write --separate-output in front of a radio list as in front of a check list; there
+// it has no effect, not even on the separator between chained results.
+TEST(SeparateOutputRadioTest, IsAcceptedWithNoEffect) {
+    Terminal t;
+    t.run_kestro({"--inputbox", "Name:", "0", "0", "--and-widget", "--separate-output",
+                  "--radiolist", "Pick one", "0", "0", "0", "a", "first", "on"});
+    ASSERT_TRUE(t.wait_for_text("Name:")) << t.dump();
+    t.type("x\r");
+    ASSERT_TRUE(t.wait_for_text("Pick one")) << t.stderr_bytes() << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "x\ta");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 } // namespace
