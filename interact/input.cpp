@@ -305,6 +305,9 @@ int kst_getc(WINDOW* win, int* fkey) {
         if (own_window && !window_kept) return result;
         current = win;
         literal = false;
+        // That may have been the last background task: the 10 ms wait armed for polling it would
+        // end every further read with no key, which the widget takes for a failed input.
+        interval = kst_arm_timeout(win, any_callback_input());
     }
 }
 

@@ -291,6 +291,18 @@ TEST_F(InputTest, ReaderOnTheCallersWindowEndsTheRead) {
     EXPECT_EQ(log, "a113 b113 ");
 }
 
+// With the last reader gone the read waits for a key again: the 10 ms poll would hand the widget
+// an empty read, which it takes for a failed input.
+TEST_F(InputTest, TheLastReaderFinishedByItsKeyLeavesABlockingRead) {
+    test_pipe data; // what a tail box follows: an input, so the reads poll every 10 ms
+    attach_reader('a', 'q', fdopen(data.read_fd, "r"));
+    type({'\t', 'q', 'w'});
+    int fkey = 0;
+    EXPECT_EQ(kst_getc(win, &fkey), 'w');
+    EXPECT_EQ(kestro_state.callback_list, nullptr);
+    EXPECT_EQ(kst_find_window(win).window->key_wait, -1);
+}
+
 TEST_F(InputTest, DetachClosesSharedInputOnceAndClearsTheOwner) {
     freed_log = &log;
     test_pipe data;
