@@ -631,10 +631,9 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
                 result = kst_ok_buttoncode(focus);
                 break;
             case KEY_RESIZE:
+                // The list windows are sub-windows: they go with the box.
                 kst_catch_resize(l.main_window);
-                kst_forget_window(l.main_window);
-                kst_prepare_redraw(l.main_window);
-                l.main_window = nullptr;
+                kst_take_down_for_resize(&l.main_window, nullptr);
                 rebuild = true;
                 continue;
             default:

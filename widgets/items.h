@@ -105,6 +105,9 @@ WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** 
 // Writes "# <name> args:" and the arguments every list traces.
 void kst_trace_list_args(const char* name, const char* title, const char* prompt, int height,
                          int width, int list_height, int item_count);
+// After a resize was caught: forgets a list box's bindings (its list window's too, when given)
+// and takes the box off the screen for the new layout; the windows become null.
+void kst_take_down_for_resize(WINDOW** main_window, WINDOW** list_window);
 // Appends the --last-key entry after a list's result, after a separator when one is needed.
 void kst_add_list_last_key();
 // A key for a list: beside background tasks the reader wakes with no key whenever their inputs

@@ -223,6 +223,16 @@ void kst_trace_list_args(const char* name, const char* title, const char* prompt
     kst_trace_number("llength", item_count);
 }
 
+void kst_take_down_for_resize(WINDOW** main_window, WINDOW** list_window) {
+    if (list_window != nullptr) {
+        kst_forget_window(*list_window);
+        *list_window = nullptr;
+    }
+    kst_forget_window(*main_window);
+    kst_prepare_redraw(*main_window);
+    *main_window = nullptr;
+}
+
 void kst_add_list_last_key() {
     if (!kestro_vars.last_key) return;
     if (kst_result_started()) kst_add_item_separator();
@@ -462,11 +472,7 @@ int kst_list_view::run(int asked_height, int asked_width, int place) {
                 box_width = cols >= start_cols ? asked_width + cols - start_cols : asked_width;
             }
             place = page.current();
-            kst_forget_window(list_window);
-            kst_forget_window(main_window);
-            kst_prepare_redraw(main_window);
-            main_window = nullptr;
-            list_window = nullptr;
+            kst_take_down_for_resize(&main_window, &list_window);
             rebuild = true;
             continue;
         case kst_list_answer::handled:
