@@ -42,10 +42,6 @@ std::vector<std::string> three_fields(std::vector<std::string> options = {}) {
 }
 // clang-format on
 
-bool cursor_reaches(Terminal& t, Pos at) {
-    return t.wait_for([at](const Terminal& s) { return s.cursor() == at; });
-}
-
 bool cells_are(const Terminal& t, int row, int first, int count, int fg, int bg) {
     for (int c = first; c < first + count; ++c)
         if (!colours_are(t.cell(row, c), fg, bg)) return false;
@@ -72,7 +68,7 @@ TEST(FormScreenTest, ThreeFieldsAreDrawnTypedAndReturned) {
     };
     EXPECT_EQ(t.rows(5, 16), box) << t.dump();
     // The cursor starts at the first field's start; that field is the active one.
-    EXPECT_TRUE(cursor_reaches(t, Pos{FORM_ROW, FIELD_COL})) << t.dump();
+    EXPECT_TRUE(wait_for_cursor(t, Pos{FORM_ROW, FIELD_COL})) << t.dump();
     EXPECT_TRUE(cells_are(t, FORM_ROW, LABEL_COL, 9, black, white)) << "labels in menubox_color";
     EXPECT_TRUE(cells_are(t, FORM_ROW, FIELD_COL, 20, white, blue))
         << "the current field in form_active_text_color";
@@ -110,7 +106,7 @@ TEST(FormScreenTest, ANarrowFieldScrollsWithTheCursor) {
     ASSERT_TRUE(t.wait_for_text("67890")) << t.dump();
     EXPECT_EQ(t.row(FORM_ROW + 2),
               "              | |Zip:     67890                              | |");
-    EXPECT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 2, FIELD_COL + 5})) << t.dump();
+    EXPECT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 2, FIELD_COL + 5})) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "Ada\n\n1234567890\n");
@@ -303,7 +299,7 @@ TEST(FormScreenTest, DisplayOnlyItemsAreShownButNotReturned) {
     EXPECT_EQ(t.row(FORM_ROW + 1),
               "              | |Cut:     abcd                               | |");
     // The only editable item is current from the start.
-    EXPECT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
+    EXPECT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
     EXPECT_TRUE(cells_are(t, FORM_ROW, FIELD_COL, 11, 6, white)) << "form_item_readonly_color";
     EXPECT_TRUE(cells_are(t, FORM_ROW + 1, FIELD_COL, 4, 6, white)) << t.dump();
     // Movement never lands on a display-only item.
@@ -320,11 +316,11 @@ TEST(FormScreenTest, AFormWithoutFieldsStartsOnTheButtons) {
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     EXPECT_EQ(t.row(9), "                   | |Say  hi                           | |");
     const Pos ok = t.find("<  OK  >");
-    EXPECT_TRUE(cursor_reaches(t, Pos{ok.row, ok.col + 3})) << t.dump();
+    EXPECT_TRUE(wait_for_cursor(t, Pos{ok.row, ok.col + 3})) << t.dump();
     EXPECT_TRUE(cells_are(t, 9, 27, 2, 6, white)) << "form_item_readonly_color";
     // Tab past Cancel does not reach the fields, since there is none to edit.
     send(t, {Key::Tab, Key::Tab});
-    EXPECT_TRUE(cursor_reaches(t, Pos{ok.row, ok.col + 3})) << t.dump();
+    EXPECT_TRUE(wait_for_cursor(t, Pos{ok.row, ok.col + 3})) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "");
@@ -352,7 +348,7 @@ TEST(FormScreenTest, ThePasswordFormHidesItsFields) {
         t.type("s3cret");
         t.send_key(Key::Down);
         t.send_key(Key::Tab);
-        ASSERT_TRUE(cursor_reaches(t, OK_LABEL)) << t.dump();
+        ASSERT_TRUE(wait_for_cursor(t, OK_LABEL)) << t.dump();
         EXPECT_EQ(t.row(FORM_ROW),
                   insecure ? "              | |Pin:     ******                             | |"
                            : "              | |Pin:                                        | |")
@@ -392,10 +388,10 @@ TEST(FormScreenTest, TheMixedFormHasReadOnlyAndHiddenItems) {
     t.type("!");
     t.send_key(Key::Down);
     // The read-only item is passed over: the cursor goes to the hidden field's start.
-    ASSERT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
+    ASSERT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
     t.type("s3cret");
     t.send_key(Key::Up);
-    ASSERT_TRUE(cursor_reaches(t, Pos{FORM_ROW, FIELD_COL})) << t.dump();
+    ASSERT_TRUE(wait_for_cursor(t, Pos{FORM_ROW, FIELD_COL})) << t.dump();
     EXPECT_EQ(t.row(FORM_ROW + 2),
               "              | |Pass:                                       | |");
     t.send_key(Key::Enter);
@@ -444,9 +440,9 @@ TEST(FormScreenTest, ClicksChooseAFieldOrAButton) {
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     // On the Zip label, then on the City field.
     ASSERT_TRUE(t.click(FORM_ROW + 2, LABEL_COL + 1));
-    ASSERT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
+    ASSERT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 2, FIELD_COL})) << t.dump();
     ASSERT_TRUE(t.click(FORM_ROW + 1, FIELD_COL + 5));
-    ASSERT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 1, FIELD_COL})) << t.dump();
+    ASSERT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 1, FIELD_COL})) << t.dump();
     t.type("Rome");
     ASSERT_TRUE(t.wait_for_text("Rome")) << t.dump();
     ASSERT_TRUE(t.click(OK_LABEL.row, OK_LABEL.col));
@@ -475,7 +471,7 @@ TEST(FormScreenTest, AResizeKeepsEveryFieldsText) {
         ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
         t.send_key(Key::Down);
         t.type("Oslo");
-        ASSERT_TRUE(cursor_reaches(t, Pos{FORM_ROW + 1, FIELD_COL + 4})) << t.dump();
+        ASSERT_TRUE(wait_for_cursor(t, Pos{FORM_ROW + 1, FIELD_COL + 4})) << t.dump();
         t.resize(30, 100);
         ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.find("Your details").row == 9; }))
             << t.dump();

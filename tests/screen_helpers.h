@@ -90,6 +90,11 @@ template <typename Case> std::string case_name(const testing::TestParamInfo<Case
     return name;
 }
 
+// The cursor is placed at the end of a screen update, so it is waited for like the screen.
+inline bool wait_for_cursor(harness::Terminal& t, harness::Pos at) {
+    return t.wait_for([at](const harness::Terminal& s) { return s.cursor() == at; });
+}
+
 // How many times part occurs in text, as a trace line that must appear once per key.
 inline int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
