@@ -167,6 +167,20 @@ bool fselect_directory_changed(const char* entry, const char* remembered, bool n
 bool fselect_completion(const fselect_list& directories, const fselect_list& files,
                         const char* typed, std::string* replacement);
 
+// --- editbox.cpp: the line array of the edit box and its moves ---
+// The slots a line array is given when it must hold needed entries: 34, 66, 98, ...
+int kst_line_slots(int needed);
+// Makes room for needed entries (the lines and one more); a failure ends with "File too large".
+void grow_line_array(std::vector<std::string>& lines, int* line_slots, int needed);
+// Moves the current line towards target over count lines shown page at a time; true when the
+// view moved. Out of range or already there: the bell and false.
+bool editbox_scroll_to(int page, int count, int* top_line, int* current_line, int target);
+// The byte offset of the character covering column; the line's length at its very end, else 0.
+int column_to_offset(const char* line, int column);
+// Runs the editor on the lines, which it changes in place; on OK they are the result.
+int kst_editbox(const char* title, std::vector<std::string>& lines, int* line_slots, int height,
+                int width);
+
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
 
