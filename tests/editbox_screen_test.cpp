@@ -273,3 +273,27 @@ TEST(EditboxScreenTest, WhatCannotBeLoadedEndsTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+// In a UTF-8 locale the cursor moves by characters, so a split falls between two of them.
+TEST(EditboxScreenTest, AUtf8LineIsSplitBetweenCharacters) {
+    RunOptions options;
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    Terminal t;
+    const std::string file = t.home() + "/text";
+    write_file(file, "grüße\n");
+    t.run_kestro(editbox(file), options);
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    send(t, {Key::Right, Key::Right, Key::Right, Key::Enter});
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.text_row(TEXT_ROW + 1).find("ße ") != std::string::npos;
+    })) << t.dump();
+    EXPECT_NE(t.text_row(TEXT_ROW).find("grü "), std::string::npos) << t.dump();
+    send(t, {Key::Tab, Key::Enter});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "grü\nße\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+} // namespace

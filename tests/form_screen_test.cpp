@@ -495,3 +495,29 @@ TEST(FormScreenTest, AResizeKeepsEveryFieldsText) {
 }
 
 } // namespace
+
+namespace {
+
+// In a UTF-8 locale a field's text is edited by characters and returned as the bytes typed.
+TEST(FormScreenTest, AUtf8FieldIsEditedByCharacters) {
+    RunOptions options;
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    Terminal t;
+    t.run_kestro(
+        {"--form", "Where:", "10", "40", "1", "City:", "1", "1", "Zürich", "1", "7", "10", "0"},
+        options);
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.text_row(9).find("City: Zürich") != std::string::npos;
+    })) << t.dump();
+    send(t, {Key::End, Key::Backspace, Key::Left, Key::Left, Key::Left, Key::Backspace,
+             std::string("ö")});
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.text_row(9).find("City: Zöric") != std::string::npos;
+    })) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "Zöric\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+} // namespace

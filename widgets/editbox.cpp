@@ -112,9 +112,10 @@ int column_to_offset(const char* line, int column) {
     const int length = static_cast<int>(strlen(line));
     const int* columns = kst_char_columns(line);
     const int* indices = kst_char_indices(line);
-    for (int i = 0; i < length; ++i)
+    int i = 0;
+    for (; indices[i] < length; ++i)
         if (columns[i] <= column && column < columns[i + 1]) return indices[i];
-    return length > 0 && column == columns[length] ? length : 0;
+    return length > 0 && column == columns[i] ? length : 0;
 }
 
 namespace {

@@ -71,8 +71,8 @@ bool hidden(const kst_formitem& item) {
     return (item.type & KST_FORM_HIDDEN) != 0;
 }
 
-// The characters an editable field holds: its input length counts for nothing below 2048, so
-// that --max-input alone limits what is typed.
+// What an editable field holds (bytes, as the line editor counts them): its input length counts
+// for nothing below 2048, so that --max-input alone limits what is typed.
 int field_limit(const kst_formitem& item) {
     return kst_input_limit(std::min(std::max(item.input_length, 2047), INT_MAX - 1) + 1);
 }
@@ -95,12 +95,14 @@ void prepare_items(kst_formitem* items, int item_count, int* content_height, int
             if (item.input_length == 0) item.input_length = item.field_length;
             item.value_width = item.field_length;
             const int limit = field_limit(item);
-            const std::size_t length = strlen(item.value);
-            // A text longer than the field can hold is cut to that many characters.
-            const std::size_t keep =
-                length <= static_cast<std::size_t>(limit)
-                    ? length
-                    : static_cast<std::size_t>(kst_char_indices(item.value)[limit]);
+            // A text longer than the field can hold is cut after the last whole character
+            // that fits.
+            const int length = static_cast<int>(strlen(item.value));
+            const int* starts = kst_char_indices(item.value);
+            int k = 0;
+            while (starts[k] < length && starts[k + 1] <= limit)
+                ++k;
+            const std::size_t keep = static_cast<std::size_t>(starts[k]);
             try {
                 item.value_buffer.assign(static_cast<std::size_t>(limit) + 1, '\0');
             } catch (const std::bad_alloc&) {
