@@ -239,6 +239,10 @@ TEST(RangeboxScreenTest, AResizeKeepsTheValueAndTheFocus) {
     t.run_kestro(range_args("0", "99", "42"));
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     send(t, {Key::Left, Key::Left});
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.cursor() == Pos{BAR_ROW, 36};
+    })) << "the cursor on the tens\n"
+        << t.dump();
     t.resize(30, 100);
     // Centred again: row (30 - 1 - 9) / 2, column (100 - 1 - 40) / 2; the bar on row 14.
     ASSERT_TRUE(t.wait_for([](const Terminal& s) {
