@@ -12,7 +12,7 @@ runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-c++ -O2 -std=c++20 bench/gauge_minimal.cpp -lncurses -o "$work/gauge_minimal"
+c++ -O2 -std=c++20 bench/gauge_minimal.cpp -lncursesw -o "$work/gauge_minimal"
 kestro="$PWD/$build/kestro"
 
 now() { date +%s%N; }
