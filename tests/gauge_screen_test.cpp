@@ -190,6 +190,25 @@ TEST(GaugeScreenTest, ABlockOverItsLimitKeepsTheLinesThatFitted) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A line too long for one read comes in parts of whole characters: a part never ends with the
+// first byte of a character whose other bytes begin the next one.
+TEST(GaugeScreenTest, ALongLineIsCutBetweenCharacters) {
+    RunOptions options = piped();
+    options.env.push_back({"LC_ALL", "C.UTF-8"});
+    Terminal t;
+    t.run_kestro({"--gauge", "Start", "22", "76"}, options);
+    ASSERT_TRUE(t.wait_for_text("Start")) << t.dump();
+    // 1,022 letters and two characters of two bytes each: the first part ends before them.
+    t.write_stdin("XXX\n" + std::string(1022, 'b') + "\xc3\xa9\xc3\xa9\nXXX\n");
+    ASSERT_TRUE(t.wait_for_text("bbbb")) << t.dump();
+    EXPECT_FALSE(t.contains("M-")) << "no character drawn from a lone byte\n" << t.dump();
+    // 1,022 letters in rows of 72: the last row holds the last 14, and nothing after them.
+    EXPECT_EQ(t.row(15), " | " + std::string(14, 'b') + std::string(58, ' ') + " |") << t.dump();
+    t.close_stdin();
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 TEST(GaugeScreenTest, InputEndingInsideABlockShowsItsLinesAndEnds) {
     Terminal t;
     const std::string trace = t.home() + "/trace";

@@ -17,6 +17,7 @@
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
+#include "interact/text.h"
 #include "screen/screen.h"
 
 namespace {
@@ -57,7 +58,7 @@ class line_reader {
             const char* newline = static_cast<const char*>(memchr(data_ + start_, '\n', look));
             if (newline != nullptr)
                 return take(text, static_cast<size_t>(newline - (data_ + start_)) + 1);
-            if (held >= KST_GAUGE_LINE_MAX) return take(text, KST_GAUGE_LINE_MAX);
+            if (held >= KST_GAUGE_LINE_MAX) return take(text, whole_characters(held));
             if (at_end_) return held > 0 ? take(text, held) : end;
             const status got = fill(wait);
             if (got != line) return got;
@@ -76,6 +77,21 @@ class line_reader {
     }
 
   private:
+    // How many of a long line's first KST_GAUGE_LINE_MAX bytes make whole characters, so that
+    // its parts never split one.
+    size_t whole_characters(size_t held) const {
+        char head[KST_GAUGE_LINE_MAX + 5];
+        const size_t copied = std::min(held, sizeof head - 1);
+        memcpy(head, data_ + start_, copied);
+        head[copied] = '\0';
+        int cut = 0;
+        for (int length; cut < KST_GAUGE_LINE_MAX; cut += length) {
+            length = kst_char_length(head + cut);
+            if (length == 0 || cut + length > KST_GAUGE_LINE_MAX) break;
+        }
+        return cut > 0 ? static_cast<size_t>(cut) : KST_GAUGE_LINE_MAX;
+    }
+
     status take(char* text, size_t length) {
         memcpy(text, data_ + start_, length);
         text[length] = '\0';
