@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -192,13 +193,20 @@ void fselect_read_directory(const char* path, fselect_list* directories, fselect
     // Looked up from the open directory: the same entries as directory + name, without walking
     // the directory's path again for every one of them.
     const int fd = dirfd(dir.get());
+    // Where every entry could be looked up, an entry that says what it is (anything but a link)
+    // needs no lookup: a large directory then costs little more than reading it.
+    const bool searchable = faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
     while (const dirent* entry = readdir(dir.get())) {
         const char* name = entry->d_name;
         const std::size_t length = strlen(name);
         if (length == 0 || directory.size() + length + 2 > PATH_LIMIT) continue;
-        struct stat info {};
-        if (fstatat(fd, name, &info, 0) != 0) continue;
-        if (S_ISDIR(info.st_mode))
+        bool is_directory = entry->d_type == DT_DIR;
+        if (!searchable || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (fstatat(fd, name, &info, 0) != 0) continue;
+            is_directory = S_ISDIR(info.st_mode);
+        }
+        if (is_directory)
             add_to_list(directories, name);
         else if (files != nullptr)
             add_to_list(files, name);
