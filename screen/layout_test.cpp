@@ -694,6 +694,28 @@ TEST_F(DrawTextTest, PaddedTextFillsItsWidth) {
     }
 }
 
+// A file name is shown whole: a newline, a colour escape and a tab are characters like the rest.
+TEST_F(DrawTextTest, LiteralTextKeepsEveryCharacterWithinItsLimit) {
+    struct Case {
+        const char* text;
+        int limit;
+        const char* row0;
+    } cases[] = {
+        {"new\nline", 20, "...new^Jline..."}, {"a\\Z1b", 20, "...a\\Z1b......."},
+        {"a\tb", 20, "...a       b..."},      {"abcdef", 4, "...abcd........"},
+        {"ab\x01", 3, "...ab.........."},     {"\tx", 8, "...        ...."},
+    };
+    const kst_scoped_value<bool> colors(kestro_vars.colors, true);
+    for (const Case& c : cases) {
+        wmove(win, 0, 0);
+        for (int x = 0; x < 14 + 1; ++x)
+            waddch(win, '.');
+        wmove(win, 0, 3);
+        kst_write_literal(win, c.text, c.limit);
+        EXPECT_EQ(row(0), c.row0) << c.text;
+    }
+}
+
 TEST_F(DrawTextTest, ColourPairsAreSharedAndRunOut) {
     chtype first = kst_color_pair(COLOR_GREEN, COLOR_MAGENTA);
     EXPECT_NE(first, 0u);

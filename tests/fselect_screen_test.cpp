@@ -181,6 +181,7 @@ TEST(FselectScreenTest, TypingMovesTheSelectionsWithoutReadingAgain) {
     EXPECT_EQ(t.stderr_bytes(), "./ba");
     EXPECT_EQ(t.mode_faults(), "");
     const std::string log = read_file(trace);
+    EXPECT_NE(log.find("# fselect args:\n"), std::string::npos) << log;
     EXPECT_NE(log.find("opendir './'\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("opendir", log.find("opendir") + 1), std::string::npos) << log;
 }
@@ -324,6 +325,29 @@ TEST(FselectScreenTest, ALongListPagesByKeyAndByItsBorders) {
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "many/f11");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// After a resize the box is laid out again, the directory read again, and the entry and the
+// focus are kept.
+TEST(FselectScreenTest, AResizeLaysTheBoxOutAgainAndKeepsTheEntry) {
+    tree files;
+    ASSERT_TRUE(files.made());
+    Terminal t;
+    t.run_kestro(selector("--fselect", "./be"), files.options());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.resize(30, 100);
+    // Centred again: row (30 - 1 - 20) / 2, column (100 - 2 - 60) / 2.
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.row(4).starts_with("                   +---");
+    })) << t.dump();
+    EXPECT_EQ(t.row(7),
+              "                   | |beta                      ||.dot                      | |");
+    EXPECT_TRUE(selected(t, 7, DIRECTORY_COLUMN + 10)) << t.dump();
+    EXPECT_TRUE(t.contains("|./be ")) << t.dump();
+    send(t, {std::string("ta/"), Key::Enter});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "./beta/");
     EXPECT_EQ(t.mode_faults(), "");
 }
 
