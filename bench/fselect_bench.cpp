@@ -57,13 +57,21 @@ big_directory& directory() {
     return dir;
 }
 
-void BM_FselectReadDirectory(benchmark::State& state) {
+// The lists as the selector holds them after reading the directory; false, with the benchmark
+// skipped, when the directory could not be made.
+bool read_lists(benchmark::State& state, fselect_list* directories, fselect_list* files) {
     if (!directory().made()) {
         state.SkipWithError("cannot make the directory in /tmp");
-        return;
+        return false;
     }
+    fselect_read_directory(directory().path().c_str(), directories, files);
+    return true;
+}
+
+void BM_FselectReadDirectory(benchmark::State& state) {
     fselect_list directories;
     fselect_list files;
+    if (!read_lists(state, &directories, &files)) return;
     for (auto _ : state) {
         fselect_read_directory(directory().path().c_str(), &directories, &files);
         benchmark::DoNotOptimize(files.count);
@@ -77,13 +85,9 @@ BENCHMARK(BM_FselectReadDirectory)->Unit(benchmark::kMillisecond);
 
 // One keystroke: the closest name in the directory list, then in the file list.
 void BM_FselectMatchKeystroke(benchmark::State& state) {
-    if (!directory().made()) {
-        state.SkipWithError("cannot make the directory in /tmp");
-        return;
-    }
     fselect_list directories;
     fselect_list files;
-    fselect_read_directory(directory().path().c_str(), &directories, &files);
+    if (!read_lists(state, &directories, &files)) return;
     const char* texts[] = {"file-entry-0500", "file-entry-98765"};
     int k = 0;
     for (auto _ : state) {
@@ -95,13 +99,9 @@ void BM_FselectMatchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_FselectMatchKeystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_FselectCompletion(benchmark::State& state) {
-    if (!directory().made()) {
-        state.SkipWithError("cannot make the directory in /tmp");
-        return;
-    }
     fselect_list directories;
     fselect_list files;
-    fselect_read_directory(directory().path().c_str(), &directories, &files);
+    if (!read_lists(state, &directories, &files)) return;
     std::string replacement;
     for (auto _ : state)
         benchmark::DoNotOptimize(
