@@ -53,6 +53,12 @@ class tree {
         return options;
     }
     bool made() const { return !root_.empty(); }
+    // Makes a directory in the tree holding empty files with the given names.
+    void add(const std::string& directory, const std::vector<std::string>& names) const {
+        mkdir((root_ + "/" + directory).c_str(), 0755);
+        for (const std::string& name : names)
+            touch(root_ + "/" + directory + "/" + name);
+    }
 
   private:
     static void touch(const std::string& path) {
@@ -225,6 +231,43 @@ TEST(FselectScreenTest, ANewlineInANameShowsAsItsPrintableForm) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(t.stderr_bytes(), "./new\nline");
     EXPECT_EQ(t.mode_faults(), "");
+}
+
+// In a UTF-8 locale names are listed and completed by characters: two names whose first
+// characters share their first byte have no common start to complete to.
+TEST(FselectScreenTest, InAUtf8LocaleNamesAreCompletedByCharacters) {
+    tree files;
+    ASSERT_TRUE(files.made());
+    files.add("utf", {"caf\xc3\xa9.txt"});
+    files.add("two", {"\xc3\xa9"
+                      "1",
+                      "\xc3\xa8"
+                      "2"});
+    RunOptions options = files.options();
+    options.env.emplace_back("LC_ALL", "C.UTF-8");
+    {
+        Terminal t;
+        t.run_kestro(selector("--fselect", "utf/c"), options);
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        EXPECT_NE(t.text_row(FIRST_ROW).find("caf\xc3\xa9.txt"), std::string::npos) << t.dump();
+        t.type(" ");
+        ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+            return s.text_row(ENTRY_ROW).find("utf/caf\xc3\xa9.txt ") != std::string::npos;
+        })) << t.dump();
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(t.stderr_bytes(), "utf/caf\xc3\xa9.txt");
+    }
+    {
+        Terminal t;
+        t.run_kestro(selector("--fselect", "two/"), options);
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        // The names share a byte but not a character, so Space only beeps.
+        send(t, {std::string(" "), Key::Enter});
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(t.stderr_bytes(), "two/");
+        EXPECT_EQ(t.mode_faults(), "");
+    }
 }
 
 TEST(FselectScreenTest, AnEmptyPathListsTheCurrentDirectory) {
