@@ -66,10 +66,9 @@ constexpr int ENTRY_FOCUS = -1;
 constexpr int FILE_FOCUS = -2;
 constexpr int DIRECTORY_FOCUS = -3;
 
-// The selector's regions in the shared code space. Its three list-like regions lie far enough
-// apart for any list height: a click on row r of a list arrives as a row KST_REGION_LIST
-// + r beyond the list's own distance from KST_REGION_LIST, a click on the entry beyond the
-// entry's.
+// The selector's regions in the shared code space. All three decode as list rows: a click on row
+// r of the directory list is row r, on row r of the file list row FILE_ROWS + r, and on the
+// entry row ENTRY_ROWS or more (no list is that tall).
 constexpr int FILE_ROWS = 10000;
 constexpr int ENTRY_ROWS = 20000;
 constexpr int DIRECTORY_MOUSE_CODE = KST_REGION_LIST;
