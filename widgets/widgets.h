@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "cli/kestro.h"
@@ -180,6 +182,67 @@ int column_to_offset(const char* line, int column);
 // Runs the editor on the lines, which it changes in place; on OK they are the result.
 int kst_editbox(const char* title, std::vector<std::string>& lines, int* line_slots, int height,
                 int width);
+
+// --- command.cpp: the command runner ---
+// Runs the command through "sh -c" in a child process joined to the program by a pipe. Mode "r"
+// reads the command's standard output and standard error, mode "w" writes its standard input;
+// any other mode, or a pipe or process that cannot be made, gives nullptr. The caller closes the
+// stream with fclose; the child is not waited for, but its process id goes to child when given.
+FILE* kst_open_command(const char* command, const char* mode, pid_t* child = nullptr);
+// The arguments the shell is started with: "sh", "-c" and the command, split by the argument
+// files' quoting rules.
+std::vector<std::string> kst_command_argv(const char* command);
+
+// --- progressbox.cpp: the program boxes' line reading and the lines kept for a redraw ---
+constexpr int KST_PROGRESS_LINE_MAX = 2048; // characters kept of one line
+// Cuts the bytes read into the lines the box shows: a newline or a carriage return ends a line,
+// characters past the limit are dropped, and with tab correction a tab becomes blanks up to the
+// next tab stop.
+class kst_progress_lines {
+  public:
+    kst_progress_lines(bool tab_correct, int tab_len);
+    // Calls on_line(std::string_view) for every line the bytes complete.
+    template <typename F> void feed(const char* data, std::size_t size, F&& on_line) {
+        const char* end = data + size;
+        while (data != end) {
+            const char* stop = data;
+            while (stop != end && *stop != '\n' && *stop != '\r')
+                ++stop;
+            append(data, static_cast<std::size_t>(stop - data));
+            if (stop == end) break;
+            on_line(std::string_view(line_));
+            line_.clear();
+            column_ = 0;
+            data = stop + 1;
+        }
+    }
+    // The characters of a line whose end has not come yet.
+    bool pending() const { return !line_.empty(); }
+    std::string_view pending_line() const { return line_; }
+
+  private:
+    void append(const char* part, std::size_t size);
+    bool tab_correct_;
+    int tab_len_;
+    int column_ = 0; // display column after the line so far, for the tab stops
+    std::string line_;
+};
+// The most recent lines, as many as a redraw of the text window can show.
+class kst_progress_history {
+  public:
+    // Keeps at most rows lines from now on, dropping the oldest.
+    void limit(int rows);
+    void add(std::string_view line);
+    int size() const { return count_; }
+    // The k-th most recent line, 1 being the newest.
+    const std::string& recent(int k) const;
+
+  private:
+    std::size_t ring_index(int k) const;
+    std::vector<std::string> ring_;
+    int newest_ = -1; // index in ring_ of the newest line
+    int count_ = 0;
+};
 
 // A widget whose interaction is not built yet ends the run through the fatal-error path.
 [[noreturn]] void kst_widget_not_built(const char* option);
