@@ -175,6 +175,41 @@ TEST(ProgressboxScreenTest, AWaitingBoxMovesTheTextUpToFreeTheButtonRows) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
 }
 
+// With the colour-mode bit 2 the lines' colour escapes are interpreted, whatever --colors says.
+TEST(ProgressboxScreenTest, TheColourModeInterpretsEscapesInTheLines) {
+    Terminal t;
+    t.run_kestro({"--color-mode", "2", "--programbox", "10", "30"}, piped());
+    t.write_stdin("plain \\Z1red\\Zn done\n");
+    t.close_stdin();
+    ASSERT_TRUE(t.wait_for(shows_ok)) << t.dump();
+    EXPECT_EQ(box_rows(t), program_box({"plain red done"})) << t.dump();
+    const harness::Pos red_word = t.find("red");
+    EXPECT_EQ(t.cell(red_word.row, red_word.col).fg, red) << t.dump();
+    EXPECT_EQ(t.cell(red_word.row, red_word.col - 2).fg, black) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+}
+
+TEST(ProgressboxScreenTest, TheTraceHoldsTheArgumentsAndEveryLineRead) {
+    Terminal t;
+    const std::string trace = t.home() + "/trace";
+    t.run_kestro({"--trace", trace, "--title", "T", "--progressbox", "Text", "10", "30"}, piped());
+    t.write_stdin("one\ntwo");
+    t.close_stdin();
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    const std::string traced = read_file(trace);
+    EXPECT_NE(traced.find("# progressbox args:\n"
+                          "#         title = T\n"
+                          "#       message = Text\n"
+                          "#        height = 10\n"
+                          "#         width = 30\n"
+                          "#         pause = 0\n"
+                          "#            fp = "),
+              std::string::npos)
+        << traced;
+    EXPECT_NE(traced.find("READ one\nREAD two\n"), std::string::npos) << traced;
+}
+
 // However many lines came before it, a last line without its newline ends up above the separator.
 class LastLineWithoutNewline : public testing::TestWithParam<int> {};
 

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -261,19 +262,19 @@ void progress_box::read_input() {
         return;
     }
     const int fd = fileno(input_);
-    std::unique_ptr<char[]> block(new char[READ_BLOCK]);
+    std::vector<char> block(READ_BLOCK);
     for (;;) {
         if (!input_ready(fd)) {
             wait_for_input(fd);
             continue;
         }
-        const ssize_t got = read(fd, block.get(), READ_BLOCK);
+        const ssize_t got = read(fd, block.data(), block.size());
         if (got < 0 && errno == EINTR) {
             clearerr(input_);
             continue;
         }
         if (got <= 0) break;
-        lines_.feed(block.get(), static_cast<std::size_t>(got),
+        lines_.feed(block.data(), static_cast<std::size_t>(got),
                     [this](std::string_view line) { add_line(line); });
         if (clock_type::now() - shown_at_ >= SHOW_INTERVAL) {
             show();
