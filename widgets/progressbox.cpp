@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <memory>
 #include <new>
 #include <poll.h>
 #include <sys/wait.h>
@@ -93,11 +91,6 @@ constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(40);
 constexpr std::size_t READ_BLOCK = 65536;
 constexpr int PAUSE_ROWS = 2; // the text window's rows under the separator and the buttons
 
-struct free_deleter {
-    void operator()(char* text) const { free(text); }
-};
-using text_copy = std::unique_ptr<char, free_deleter>;
-
 // One program or progress box: what the caller asked for, kept to lay the box out again after a
 // resize, the current layout, and the lines that survive it. The destructor is the one way out.
 class progress_box {
@@ -143,7 +136,7 @@ class progress_box {
 
     WINDOW* win_ = nullptr;
     WINDOW* text_win_ = nullptr;
-    text_copy prompt_;
+    kst_heap_text prompt_;
     int height_ = 0;
     int width_ = 0;
     int rows_ = 0; // of the text window
@@ -156,8 +149,7 @@ class progress_box {
 };
 
 void progress_box::lay_out() {
-    prompt_.reset(kst_strclone(text_));
-    kst_tabs_to_blanks(prompt_.get());
+    prompt_ = kst_prompt_copy(text_);
     height_ = asked_height_;
     width_ = asked_width_;
     kst_auto_size(title_, prompt_.get(), &height_, &width_, 4, 16);
@@ -353,8 +345,8 @@ int progress_box::wait_for_button() {
             framed = false;
             break;
         default:
-            if (key >= KSTK_MOUSE_BASE) {
-                const int code = kst_ok_buttoncode(key - KSTK_MOUSE_BASE);
+            if (const kst_click click = kst_decode_click(key); click.kind != kst_click_kind::none) {
+                const int code = kst_ok_buttoncode(click.code);
                 result = code >= 0 ? code : KST_OK;
             } else {
                 beep();
