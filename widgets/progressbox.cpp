@@ -145,6 +145,7 @@ class progress_box {
     kst_progress_history history_;
     int used_rows_ = 0; // the text window's rows that show lines, from the top
     bool changed_ = false;
+    bool watch_keys_ = true; // keys (a resize) are read while the box waits for input
     clock_type::time_point shown_at_ = clock_type::now();
 };
 
@@ -235,12 +236,15 @@ void progress_box::take_keys() {
 // input is the terminal itself, keys are its input and are left to it.
 void progress_box::wait_for_input(int fd) {
     show();
-    const bool keys_apart = fd != STDIN_FILENO;
-    if (keys_apart) take_keys();
+    watch_keys_ = watch_keys_ && fd != STDIN_FILENO;
+    if (watch_keys_) take_keys();
     pollfd watched[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    const int ready = poll(watched, keys_apart ? 2 : 1, -1);
+    const int ready = poll(watched, watch_keys_ ? 2 : 1, -1);
+    // A terminal that has gone away would wake the wait at once, again and again.
+    if (watch_keys_ && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        watch_keys_ = false;
     // A signal (the terminal's new size, the command's end) also ends the wait.
-    if (keys_apart && (ready < 0 || (watched[1].revents & POLLIN) != 0)) take_keys();
+    if (watch_keys_ && (ready < 0 || (watched[1].revents & POLLIN) != 0)) take_keys();
 }
 
 bool input_ready(int fd) {
@@ -270,7 +274,7 @@ void progress_box::read_input() {
                     [this](std::string_view line) { add_line(line); });
         if (clock_type::now() - shown_at_ >= SHOW_INTERVAL) {
             show();
-            if (fd != STDIN_FILENO) take_keys();
+            if (watch_keys_ && fd != STDIN_FILENO) take_keys();
         }
     }
     // A last line without its newline is shown like any other.
