@@ -15,6 +15,7 @@
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
+#include "interact/text.h"
 #include "screen/screen.h"
 
 constexpr key_binding progressbox_bindings[] = {
@@ -43,14 +44,16 @@ void kst_progress_lines::append(const char* part, std::size_t size) {
         return;
     }
     for (std::size_t i = 0; i < size && line_.size() < KST_PROGRESS_LINE_MAX; ++i) {
-        const unsigned char ch = static_cast<unsigned char>(part[i]);
-        if (ch != '\t') {
-            line_.push_back(static_cast<char>(ch));
-            column_ += kst_byte_columns(ch);
+        if (part[i] != '\t') {
+            line_.push_back(part[i]);
             continue;
         }
-        const int stop = (column_ / tab_len_ + 1) * tab_len_;
-        for (; column_ < stop && line_.size() < KST_PROGRESS_LINE_MAX; ++column_)
+        // The line so far holds no tab (each became blanks), so its columns are its characters'.
+        int column = 0;
+        for (const char* p = line_.c_str(); *p != '\0'; p += kst_char_length(p))
+            column += kst_char_width(p);
+        const int stop = (column / tab_len_ + 1) * tab_len_;
+        for (; column < stop && line_.size() < KST_PROGRESS_LINE_MAX; ++column)
             line_.push_back(' ');
     }
 }
@@ -362,6 +365,18 @@ int progress_box::wait_for_button() {
     return result;
 }
 
+// Curses saves the cursor while it scrolls part of the screen, and some terminals keep the
+// cursor's visibility with it and bring that back when the program leaves; saving it once more
+// while it is shown leaves it shown.
+void save_shown_cursor() {
+    const char* save = tigetstr("sc");
+    FILE* out = kestro_state.screen_output;
+    if (save == nullptr || save == reinterpret_cast<char*>(-1) || out == nullptr) return;
+    // Curses has written the shown cursor out already, so this comes after it.
+    fputs(save, out);
+    fflush(out);
+}
+
 int run_box(const char* title, const char* text, int height, int width, bool pause, FILE* input) {
     kst_trace_printf("# progressbox args:\n");
     kst_trace_string("title", title);
@@ -380,7 +395,10 @@ int run_box(const char* title, const char* text, int height, int width, bool pau
         progress_box box(title, text, height, width, labels, input);
         box.lay_out();
         box.read_input();
-        if (cursor != ERR) curs_set(1);
+        if (cursor != ERR) {
+            curs_set(1);
+            save_shown_cursor();
+        }
         if (pause)
             result = box.wait_for_button();
         else

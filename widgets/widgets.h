@@ -212,7 +212,6 @@ class kst_progress_lines {
             if (stop == end) break;
             on_line(std::string_view(line_));
             line_.clear();
-            column_ = 0;
             data = stop + 1;
         }
     }
@@ -224,7 +223,6 @@ class kst_progress_lines {
     void append(const char* part, std::size_t size);
     bool tab_correct_;
     int tab_len_;
-    int column_ = 0; // display column after the line so far, for the tab stops
     std::string line_;
 };
 // The most recent lines, as many as a redraw of the text window can show.
