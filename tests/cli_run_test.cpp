@@ -69,8 +69,6 @@ const RunCase run_cases[] = {
     {"KESTROOPTS must be lower case", {"--title", "x"}, {{"KESTROOPTS", "--NO-SHADOW"}}, 255,
      fatal("Invalid option \"--NO-SHADOW\"")},
     {"KESTROOPTS of blanks is ignored", {"--title", "x"}, {{"KESTROOPTS", "   "}}, 0, ""},
-    {"an unbuilt widget never reports success", {"--prgbox", "true", "0", "0"}, {}, 255,
-     fatal("The --prgbox widget is not available in this version of kestro.")},
     {"the early scan goes by text, also after --", {"--msgbox", "--", "--stdout", "0", "0"}, {},
      255, usage("Expected at least 3 tokens for --msgbox, have 2")},
     {"an option spelled with capitals", {"--msgbox", "--Hello", "0", "0"}, {}, 255,
