@@ -222,6 +222,41 @@ struct descriptor {
     descriptor& operator=(const descriptor&) = delete;
 };
 
+// Counts the columns of the UTF-8 characters in a stream read in blocks, where a character may
+// start in one block and end in the next. Bytes that make no character count one column each,
+// as every byte does outside UTF-8.
+struct utf8_columns {
+    char bytes[5] = {};
+    int have = 0;
+    int need = 0;
+
+    // Takes c when it starts or continues a character; false hands it back to the caller.
+    bool add(char c, long long* column) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (have > 0) {
+            if ((byte & 0xC0) == 0x80) {
+                bytes[have++] = c;
+                if (have == need) {
+                    bytes[have] = '\0';
+                    *column += kst_char_length(bytes) == need ? kst_char_width(bytes) : need;
+                    have = 0;
+                }
+                return true;
+            }
+            flush(column);
+        }
+        if (byte < 0xC2 || byte > 0xF4) return false;
+        bytes[0] = c;
+        have = 1;
+        need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return true;
+    }
+    void flush(long long* column) {
+        *column += have;
+        have = 0;
+    }
+};
+
 } // namespace
 
 int kst_open_no_wait(const char* path, bool reads_wait) {
@@ -547,6 +582,8 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
         const long long cols_cap = static_cast<long long>(columns) - 2 * s - 4;
         char buffer[8192];
         ssize_t got = 0;
+        const bool utf8 = kst_utf8_text();
+        utf8_columns sequence;
         for (long long total = 0; total < SIZING_READ_LIMIT; total += got) {
             if (count + 1 >= rows_cap && std::max(longest, column) >= cols_cap) break;
             got = read(in.fd, buffer, sizeof buffer);
@@ -557,6 +594,7 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
             if (got <= 0) break;
             for (ssize_t i = 0; i < got; ++i) {
                 char c = buffer[i];
+                if (utf8 && sequence.add(c, &column)) continue;
                 if (c == '\n') {
                     ++count;
                     longest = std::max(longest, column);
@@ -568,6 +606,7 @@ void kst_auto_sizefile(const char* title, const char* file, int* height, int* wi
                 }
             }
         }
+        sequence.flush(&column);
         // The end of the file ends one more line, even right after a newline.
         ++count;
         longest = std::max(longest, column);

@@ -213,3 +213,23 @@ TEST(Utf8ScreenTest, TheCLocaleCountsBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// Sized from its file, the viewer counts the columns of the file's characters: thirty
+// double-width characters are 60 columns (90 bytes), so the box is 64 wide.
+TEST(Utf8ScreenTest, AViewerSizedFromItsFileCountsColumns) {
+    Terminal t;
+    const std::string file = t.home() + "/wide.txt";
+    std::string line;
+    for (int i = 0; i < 30; ++i)
+        line += "日";
+    write_file(file, line + "\n");
+    t.run_kestro({"--print-size", "--textbox", file, "0", "0"}, utf8());
+    ASSERT_TRUE(wait_for_utf8(t, line)) << dump_utf8(t);
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "Size: 6, 64\n");
+}
+
+} // namespace
