@@ -803,9 +803,4 @@ TEST(BindingsDeathTest, LongListIsDestroyedAtExit) {
     EXPECT_EXIT(exit_with_long_binding_list(), testing::ExitedWithCode(0), "");
 }
 
-TEST(BindingsWidgetsNotBuilt, EndTheRunWithTheErrorStatus) {
-    EXPECT_EXIT(kst_widget_not_built("--msgbox"), testing::ExitedWithCode(255),
-                "The --msgbox widget is not available in this version of kestro\\.");
-}
-
 } // namespace

@@ -1,7 +1,5 @@
 // The sample scripts as a user runs them: each one through the pseudo-terminal with scripted keys,
-// the built kestro first in PATH, standard output captured as a script's caller would. A sample
-// whose box is not built yet ends with kestro's "not available in this version" message; its
-// test is then skipped with that reason, and runs by itself once the box exists.
+// the built kestro first in PATH, standard output captured as a script's caller would.
 #include "harness/harness.h"
 
 #include <cctype>
@@ -86,15 +84,6 @@ const SampleCase sample_cases[] = {
 };
 // clang-format on
 
-const char* const not_built = "is not available in this version of kestro";
-
-// The screen line with kestro's message about a box that is not built, or "".
-std::string not_built_line(const Terminal& t) {
-    for (const std::string& line : t.rows())
-        if (line.find(not_built) != std::string::npos) return line;
-    return "";
-}
-
 std::string with_home(std::string text, const std::string& home) {
     for (size_t at = 0; (at = text.find("$HOME", at)) != std::string::npos; at += home.size())
         text.replace(at, 5, home);
@@ -118,15 +107,11 @@ TEST_P(SampleTest, RunsWithScriptedKeys) {
     Terminal t;
     t.run({"sh", std::string(KESTRO_SAMPLES_DIR) + "/" + c.script}, options);
     for (const Step& step : c.steps) {
-        bool seen = t.wait_for([&](const Terminal& term) {
-            return term.contains(step.screen) || !not_built_line(term).empty();
-        });
-        if (std::string line = not_built_line(t); !line.empty()) GTEST_SKIP() << line;
+        bool seen = t.wait_for_text(step.screen);
         ASSERT_TRUE(seen) << "waiting for \"" << step.screen << "\"\n" << t.dump();
         send(t, step.keys);
     }
     ExitStatus status = t.wait_exit();
-    if (std::string line = not_built_line(t); !line.empty()) GTEST_SKIP() << line;
     EXPECT_EQ(status, ExitStatus::exited(c.status)) << t.dump();
     EXPECT_EQ(t.stdout_bytes(), with_home(c.output, t.home()));
     EXPECT_EQ(t.mode_faults(), "");

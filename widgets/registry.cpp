@@ -1,5 +1,4 @@
-// Every binding table under the name it is registered with, so that checks can walk them all,
-// and the stand-in for widgets whose interaction does not exist yet.
+// Every binding table under the name it is registered with, so that checks can walk them all.
 #include "widgets/widgets.h"
 
 #include <iterator>
@@ -24,7 +23,3 @@ const kst_named_bindings kst_builtin_bindings[] = {
     {"rangebox", rangebox_bindings},
 };
 const int kst_builtin_binding_count = static_cast<int>(std::size(kst_builtin_bindings));
-
-void kst_widget_not_built(const char* option) {
-    kst_fatal_error("The %s widget is not available in this version of kestro.", option);
-}

@@ -242,9 +242,6 @@ class kst_progress_history {
     int count_ = 0;
 };
 
-// A widget whose interaction is not built yet ends the run through the fatal-error path.
-[[noreturn]] void kst_widget_not_built(const char* option);
-
 // --- binding tables (defined in the widget's own file) ---
 extern const key_binding msgbox_bindings[];
 extern const key_binding yesno_bindings[];
