@@ -142,7 +142,6 @@ static_assert(std::size(curses_key_names) == 92, "the bindkey key vocabulary has
 namespace {
 
 // Curses reports a key as a function key only within this range.
-constexpr int FIRST_FUNCTION_KEY = KEY_DOWN;
 constexpr int LAST_FUNCTION_KEY = 510;
 
 // Function key n of a bindkey line is KEY_F(n); the limit keeps the code below the mouse keys,

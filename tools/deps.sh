@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages kestro builds and tests with, but only those that are missing.
+# Installs the Debian packages kestro builds and tests with (and any named as arguments), but
+# only those that are missing.
 set -e
-packages="g++ cmake make pkg-config clang-format libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-base man-db dpkg-dev file"
+packages="g++ cmake make pkg-config clang-format libncurses-dev libgtest-dev libvterm-dev libbenchmark-dev ncurses-base man-db dpkg-dev file $*"
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
