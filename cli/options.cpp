@@ -376,15 +376,29 @@ int input_descriptor() {
     return fileno(kestro_state.input != nullptr ? kestro_state.input : stdin);
 }
 
+// Without curses the only size there is comes from the terminal driver; the input may be a pipe,
+// so the other standard streams are asked too. With no terminal on any of them (a script run
+// from cron), LINES and COLUMNS stand in for it, else the 24 x 80 of a classic terminal.
+void take_screen_size() {
+    if (!curses_never_sized() || take_tty_size(input_descriptor()) ||
+        take_tty_size(STDERR_FILENO) || take_tty_size(STDOUT_FILENO))
+        return;
+    constexpr int CLASSIC_LINES = 24;
+    constexpr int CLASSIC_COLUMNS = 80;
+    int rows = 0;
+    int cols = 0;
+    kestro_state.screen_height =
+        kst_getenv_number("LINES", &rows) && rows > 0 ? rows : CLASSIC_LINES;
+    kestro_state.screen_width =
+        kst_getenv_number("COLUMNS", &cols) && cols > 0 ? cols : CLASSIC_COLUMNS;
+}
+
 void report_maxsize(int argc, int index) {
     if (index + 1 >= argc) {
         no_widget_needed = true;
         kst_end_session();
     }
-    // Without curses the only size there is comes from the terminal driver; the input may be a
-    // pipe, so the other standard streams are asked too.
-    if (curses_never_sized() && !take_tty_size(input_descriptor()) && !take_tty_size(STDERR_FILENO))
-        take_tty_size(STDOUT_FILENO);
+    take_screen_size();
     FILE* out = report_stream();
     fflush(out);
     int shadow = kestro_state.use_shadow ? 1 : 0;
@@ -397,7 +411,7 @@ void report_maxsize(int argc, int index) {
 // and the numbers are only skipped.
 void report_text(const kst_option& row, int argc, char** argv, int* index, bool reports) {
     int tokens = kst_count_tokens(argv + *index);
-    if (reports && curses_never_sized()) take_tty_size(input_descriptor());
+    if (reports) take_screen_size();
     std::string text = kst_option_string(argv, index);
     if (reports && *index + 1 >= argc) {
         no_widget_needed = true;

@@ -365,4 +365,64 @@ TEST(SeparateOutputRadioTest, IsAcceptedWithNoEffect) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+struct report_case {
+    const char* name;
+    std::vector<std::string> args;
+    int rows; // the terminal the report is compared with; without a terminal LINES and COLUMNS
+    int cols; // say this size (unset: the 24 x 80 default)
+    bool set_size;
+};
+
+void PrintTo(const report_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReportWithoutTerminalTest : public testing::TestWithParam<report_case> {};
+
+// A script run without a terminal on any stream gets the report a terminal of that size gives.
+TEST_P(ReportWithoutTerminalTest, MatchesATerminalOfTheSize) {
+    const report_case& c = GetParam();
+    RunOptions on_terminal;
+    on_terminal.rows = c.rows;
+    on_terminal.cols = c.cols;
+    Terminal shown;
+    shown.run_kestro(c.args, on_terminal);
+    EXPECT_EQ(shown.wait_exit(), ExitStatus::exited(0));
+    ASSERT_NE(shown.stderr_bytes(), "");
+
+    Terminal t;
+    RunOptions none;
+    if (c.set_size)
+        none.env = {{"LINES", std::to_string(c.rows)}, {"COLUMNS", std::to_string(c.cols)}};
+    const std::string out = t.home() + "/out";
+    std::vector<std::string> args = {"sh", "-c", "\"$0\" \"$@\" </dev/null >\"$OUT\" 2>&1 3>&-",
+                                     harness::kestro_binary()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    none.env.emplace_back("OUT", out);
+    t.run(args, none);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(read_file(out), shown.stderr_bytes());
+}
+
+const std::string long_text = [] {
+    std::string text;
+    for (int k = 0; k < 60; ++k)
+        text += "word ";
+    return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportWithoutTerminalTest,
+    testing::Values(
+        report_case{"TextSize", {"--print-text-size", "hello world", "0", "0"}, 24, 80, false},
+        report_case{"TextOnly", {"--print-text-only", "hello world", "0", "0"}, 24, 80, false},
+        report_case{"TextSizeOfLinesAndColumns",
+                    {"--print-text-size", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl", "0", "0"},
+                    8,
+                    30,
+                    true},
+        report_case{
+            "TextOnlyOfLinesAndColumns", {"--print-text-only", long_text, "0", "0"}, 10, 40, true}),
+    [](const testing::TestParamInfo<report_case>& info) { return info.param.name; });
+
 } // namespace
