@@ -81,14 +81,28 @@ void draw_field(const inputbox_windows& w, const char* text, int cursor, bool hi
                    force);
 }
 
-// Sizes, creates and draws the box with its field for the requested size; the windows are new.
-void build_box(inputbox_windows& w, const char* title, const char* prompt, int height, int width,
-               const char* init, const char** labels) {
+// The box's size for the requested one on the screen as it is now.
+void size_box(const char* title, const char* prompt, const char* init, const char** labels,
+              int* height, int* width) {
     // Two rows of the field's frame and one of its text, the separator and the buttons; one
     // more when only one dimension is automatic.
-    const int extra_lines = (height == 0) != (width == 0) ? 6 : 5;
-    kst_auto_size(title, prompt, &height, &width, extra_lines, minimum_width(init));
-    kst_widen_for_buttons(labels, &width);
+    const int extra_lines = (*height == 0) != (*width == 0) ? 6 : 5;
+    kst_auto_size(title, prompt, height, width, extra_lines, minimum_width(init));
+    kst_widen_for_buttons(labels, width);
+}
+
+// Whether the box can be made on the screen as it is now, with its field inside it: below the
+// prompt rows that build_box gives the prompt.
+bool box_fits(const char* prompt, int height, int width) {
+    if (!kst_box_fits_screen(height, width) || width < 7) return false;
+    int prompt_rows = 0;
+    kst_layout_text(nullptr, prompt, height - 7, width - 2, &prompt_rows, nullptr);
+    return prompt_rows + 2 < height;
+}
+
+// Creates and draws the box with its field at the size size_box gave; the windows are new.
+void build_box(inputbox_windows& w, const char* title, const char* prompt, int height, int width,
+               const char** labels) {
     w.box = kst_open_widget_box(height, width, "inputbox", inputbox_bindings, labels);
     w.height = height;
     w.width = width;
@@ -149,11 +163,20 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
         bool rebuild = true;
         bool first_pass = true;
         bool just_redrawn = false;
+        bool resized = false;
         int focus = FIELD_FOCUS;
         while (result == KST_UNKNOWN) {
             if (rebuild) {
+                int box_height = height;
+                int box_width = width;
+                size_box(title, prompt_copy.get(), init, labels, &box_height, &box_width);
+                // The typed text waits, in the result buffer, for a terminal it fits on again.
+                if (resized && !box_fits(prompt_copy.get(), box_height, box_width)) {
+                    kst_wait_for_room();
+                    continue;
+                }
                 focus = kestro_vars.default_button >= 0 ? kst_default_button() : FIELD_FOCUS;
-                build_box(w, title, prompt_copy.get(), height, width, init, labels);
+                build_box(w, title, prompt_copy.get(), box_height, box_width, labels);
                 if (*text != '\0') draw_field(w, text, cursor, hidden, focus == FIELD_FOCUS);
                 rebuild = false;
                 first_pass = true;
@@ -246,6 +269,7 @@ int kestro_inputbox(const char* title, const char* prompt, int height, int width
                 w.box = nullptr;
                 w.field = nullptr;
                 rebuild = true;
+                resized = true;
                 break;
             default:
                 beep();

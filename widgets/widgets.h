@@ -52,6 +52,12 @@ int kestro_prgbox(const char* title, const char* prompt, const char* command, in
 int kestro_programbox(const char* title, const char* prompt, int height, int width);
 int kestro_progressbox(const char* title, const char* prompt, int height, int width);
 
+// After a resize the terminal may be too small for the box for a moment (a window manager's
+// animation). kst_box_fits_screen says whether the box, as sized for the screen now, lies on it;
+// while it does not, kst_wait_for_room shows a one-line notice and waits for the next resize, and
+// the widget keeps its state. Only at start-up is a terminal too small for a box an error.
+bool kst_box_fits_screen(int height, int width);
+void kst_wait_for_room();
 // The opening every widget's box shares, once its final size is known: the size report and
 // check, placement (centred, or at --begin), the window with its key table and button hot keys,
 // the mouse origin and the two-tone frame. The caller draws what is inside.
