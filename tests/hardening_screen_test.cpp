@@ -425,4 +425,29 @@ INSTANTIATE_TEST_SUITE_P(
             "TextOnlyOfLinesAndColumns", {"--print-text-only", long_text, "0", "0"}, 10, 40, true}),
     [](const testing::TestParamInfo<report_case>& info) { return info.param.name; });
 
+class AutoSizedListTest : public testing::TestWithParam<const char*> {};
+
+// A list height of 0 shows every item the screen has room for: all five on an empty screen.
+TEST_P(AutoSizedListTest, ShowsEveryItemWithoutAScrollArrow) {
+    Terminal t;
+    std::vector<std::string> args = {GetParam(), "Pick one", "0", "0", "0"};
+    for (const char* word : {"a", "one", "b", "two", "c", "three", "d", "four", "e", "five"}) {
+        args.emplace_back(word);
+        if (std::string(GetParam()) != "--menu" && word[1] != '\0') args.emplace_back("off");
+    }
+    t.run_kestro(args);
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    EXPECT_TRUE(t.contains("five")) << t.dump();
+    EXPECT_FALSE(t.contains("v(+)")) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, AutoSizedListTest,
+                         testing::Values("--menu", "--checklist", "--radiolist"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 2);
+                         });
+
 } // namespace

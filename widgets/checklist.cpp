@@ -196,7 +196,10 @@ void check_view::lay_out(int height, int width, int place) {
     list_cols = width - 6;
     box_row = prompt_rows + 1;
     box_col = 2;
-    list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    // A list height of 0 asks for every item the screen has room for, which kst_list_height has
+    // added to the box: no blank row is left under the list then.
+    const bool fills = tall || list_height_ == 0;
+    list_rows = std::max(1, height - prompt_rows - 7 + (fills ? 1 : 0));
     // At least 1, so that a list box too low for the list still has a current row.
     page.page_items = std::max(1, std::min(item_count, list_rows));
 

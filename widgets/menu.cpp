@@ -209,7 +209,10 @@ void menu_view::lay_out(int height, int width, int place) {
     box_row = prompt_rows + 1;
     box_col = 2;
     list_cols = width - 6;
-    list_rows = std::max(1, height - prompt_rows - 7 + (tall ? 1 : 0));
+    // A list height of 0 asks for every item the screen has room for, which kst_list_height has
+    // added to the box: no blank row is left under the list then.
+    const bool fills = tall || (!input_menu_ && menu_height_ == 0);
+    list_rows = std::max(1, height - prompt_rows - 7 + (fills ? 1 : 0));
     page.page_items = input_menu_
                           ? static_cast<int>(std::min<long long>(3LL * item_count, list_rows) / 3)
                           : std::min(item_count, list_rows);
