@@ -450,4 +450,26 @@ INSTANTIATE_TEST_SUITE_P(Lists, AutoSizedListTest,
                              return std::string(info.param + 2);
                          });
 
+// A click on a list's down arrow pages, in the menu as in the check list.
+TEST(ScrollArrowClickTest, TheMenuPagesOnAClickOnItsArrow) {
+    Terminal t;
+    std::vector<std::string> args = {"--menu", "Numbers", "17", "40", "10"};
+    for (int k = 1; k <= 40; ++k) {
+        args.push_back("item" + std::to_string(k));
+        args.push_back("Item number " + std::to_string(k));
+    }
+    t.run_kestro(args);
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    // The list's bottom border, row 16, carries the down arrow at columns 26 to 29.
+    ASSERT_EQ(t.row(16), "                   | +----v(+)------------------25%-----+ |") << t.dump();
+    const int bells = t.bells();
+    ASSERT_TRUE(t.click(16, 27)) << "mouse reporting on";
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) { return s.contains("item11"); })) << t.dump();
+    EXPECT_EQ(t.bells(), bells) << "a page, not a flash";
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), "item11");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 } // namespace

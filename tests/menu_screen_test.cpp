@@ -291,17 +291,16 @@ TEST(MenuScreenTest, ColumnSeparatorLinesUpTheItemTexts) {
 
 // The list's ten rows are screen rows 6 to 15 under its border on row 5; the bottom border (row
 // 16) carries the down arrow at columns 26 to 29 and the position. The list's click region
-// reaches one row below that border; a click there, past the shown items, only beeps. The
-// arrows' own regions give page keys, which the menu does not bind: a click on one flashes.
-TEST(MenuScreenTest, ClicksOnTheArrowAndBelowTheListLeaveTheHighlight) {
+// reaches one row below that border; a click there, past the shown items, only beeps. (A click on
+// an arrow pages, as in the other lists.)
+TEST(MenuScreenTest, AClickBelowTheListLeavesTheHighlight) {
     Terminal t;
     t.run_kestro(numbered_menu(40));
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     EXPECT_EQ(t.row(5), "                   | +----------------------------------+ |") << t.dump();
     EXPECT_EQ(t.row(16), "                   | +----v(+)------------------25%-----+ |") << t.dump();
     const int bells = t.bells();
-    ASSERT_TRUE(t.click(16, 27)) << "mouse reporting on";
-    ASSERT_TRUE(t.click(17, 40));
+    ASSERT_TRUE(t.click(17, 40)) << "mouse reporting on";
     ASSERT_TRUE(t.wait_for([bells](const Terminal& s) { return s.bells() > bells; })) << t.dump();
     EXPECT_TRUE(colours_are(t.cell(6, 36), white, blue)) << t.dump();
     EXPECT_EQ(t.row(6), "                   | |      item1   Item number 1       | |") << t.dump();

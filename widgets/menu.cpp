@@ -50,7 +50,7 @@ constexpr kst_list_rules menu_rules = {
     .unused_key = kst_unused::flash,
     .unused_click = kst_unused::flash,
     .click_presses_button = true,
-    .arrows_page = false,
+    .arrows_page = true,
     .row_click_toggles = false,
     .space_chooses = true,
     .hotkey_text = kst_hotkey_text::tag,
@@ -226,8 +226,10 @@ void menu_view::lay_out(int height, int width, int place) {
     choose_columns();
 
     place_item(place);
-    draw_page();
+    // Made before the page draws its scroll arrows, whose own regions on the list's bottom border
+    // then come first: a click on an arrow pages, as in the other lists.
     kst_mouse_mkgrid(box_row + 1, box_col, list_rows + 2, list_cols + 2, KST_REGION_LIST, 1, 1, 1);
+    draw_page();
     kst_draw_buttons(main_window, height - 2, 0, labels, -1, false, width);
     kst_trace_screen(main_window);
 }
