@@ -13,18 +13,6 @@
 
 namespace {
 
-std::string user_bindings() {
-    char* text = nullptr;
-    size_t length = 0;
-    FILE* out = open_memstream(&text, &length);
-    if (out == nullptr) kst_fuzz_fail("no memory stream");
-    kst_write_user_bindings(out);
-    fclose(out);
-    std::string written(text, length);
-    free(text);
-    return written;
-}
-
 // Hands each line to the parser as the configuration reader does; false when one is refused.
 bool add_lines(const std::string& text, const char* prefix) {
     bool all = true;
@@ -52,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kst_set_erase_kill((data[0] & 1) != 0 ? 127 : 8, (data[0] & 2) != 0 ? 3 : 21);
     kst_clear_bindings();
     add_lines(kst_fuzz_text(data + 1, size - 1), nullptr);
-    const std::string written = user_bindings();
+    const std::string written = kst_fuzz_user_bindings();
     kst_clear_bindings();
     if (!add_lines(written, "bindkey ")) kst_fuzz_fail("a written binding is refused");
-    if (user_bindings() != written) kst_fuzz_fail("written bindings do not read back");
+    if (kst_fuzz_user_bindings() != written) kst_fuzz_fail("written bindings do not read back");
     kst_clear_bindings();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "interact/keys.h"
+
 namespace {
 bool inside = false;
 jmp_buf way_out;
@@ -37,6 +39,18 @@ extern "C" {
     }
     __real__exit(status);
 }
+}
+
+std::string kst_fuzz_user_bindings() {
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    if (out == nullptr) kst_fuzz_fail("no memory stream");
+    kst_write_user_bindings(out);
+    fclose(out);
+    std::string written(text, length);
+    free(text);
+    return written;
 }
 
 void kst_fuzz_fail(const char* what) {

@@ -17,6 +17,9 @@ inline std::string kst_fuzz_text(const uint8_t* data, size_t size) {
     return text.substr(0, text.find('\0'));
 }
 
+// The user-defined key bindings in their written form.
+std::string kst_fuzz_user_bindings();
+
 // A target's own finding: a broken round trip or invariant. Aborts, which the fuzzer reports with
 // the input.
 [[noreturn]] void kst_fuzz_fail(const char* what);

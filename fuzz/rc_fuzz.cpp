@@ -35,18 +35,6 @@ void start_state() {
     kst_clear_bindings();
 }
 
-std::string user_bindings() {
-    char* text = nullptr;
-    size_t length = 0;
-    FILE* out = open_memstream(&text, &length);
-    if (out == nullptr) kst_fuzz_fail("no memory stream");
-    kst_write_user_bindings(out);
-    fclose(out);
-    std::string written(text, length);
-    free(text);
-    return written;
-}
-
 rc_values current_values() {
     rc_values v;
     v.separator = kestro_state.separate_widget != nullptr ? kestro_state.separate_widget : "";
@@ -57,7 +45,7 @@ rc_values current_values() {
     v.use_shadow = kestro_state.use_shadow;
     v.use_colors = kestro_state.use_colors;
     std::copy(std::begin(kst_colors), std::end(kst_colors), std::begin(v.colors));
-    v.bindings = user_bindings();
+    v.bindings = kst_fuzz_user_bindings();
     return v;
 }
 
