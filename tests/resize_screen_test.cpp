@@ -55,8 +55,19 @@ TEST_P(TinyTerminalTest, KeepsTheAnswerThroughATinyTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TinyTerminalTest,
-    testing::Values(tiny_case{
-        "InputBox", {"--inputbox", "Name:", "0", "0"}, {std::string("abc")}, "abc", "abc"}),
+    testing::Values(
+        tiny_case{
+            "InputBox", {"--inputbox", "Name:", "0", "0"}, {std::string("abc")}, "abc", "abc"},
+        tiny_case{"Menu",
+                  {"--menu", "Pick one", "0", "0", "0", "a", "one", "b", "two", "c", "three"},
+                  {Key::Down},
+                  "three",
+                  "b"},
+        tiny_case{"CheckList",
+                  {"--checklist", "Pick some", "0", "0", "0", "a", "one", "off", "b", "two", "off"},
+                  {Key::Down, std::string(" ")},
+                  "[*] b",
+                  "b"}),
     [](const testing::TestParamInfo<tiny_case>& info) { return info.param.name; });
 
 // At start-up a terminal too small for the box is an error, as it always was.

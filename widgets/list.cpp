@@ -190,8 +190,13 @@ void kst_help_result(int* code, const char** text, const kst_list_item* item) {
     }
 }
 
-WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** labels, int* height,
-                          int* width, int* prompt_rows) {
+namespace {
+
+// Set while the engine lays a list out again after a resize.
+bool answering_resize = false;
+
+void size_list_box(const kst_list_box& box, int item_count, const char** labels, int* height,
+                   int* width) {
     int list_height = box.list_height;
     if (list_height != 0) {
         kst_auto_size(box.title, box.prompt, height, width,
@@ -201,6 +206,30 @@ WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** 
         kst_list_height(height, &list_height, item_count);
     }
     kst_widen_for_buttons(labels, width);
+}
+
+// The box on the screen, with the prompt's rows and at least one list row inside it.
+bool list_box_fits(const kst_list_box& box, int height, int width) {
+    if (!kst_box_fits_screen(height, width) || width < 7) return false;
+    int rows = 0;
+    kst_layout_text(nullptr, box.prompt, height - box.prompt_margin - 2, width - 2, &rows, nullptr);
+    return rows + 3 <= height;
+}
+
+} // namespace
+
+WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** labels, int* height,
+                          int* width, int* prompt_rows) {
+    const int asked_height = *height;
+    const int asked_width = *width;
+    size_list_box(box, item_count, labels, height, width);
+    // The states and the current item wait for a terminal the box fits on again.
+    while (answering_resize && !list_box_fits(box, *height, *width)) {
+        kst_wait_for_room();
+        *height = asked_height;
+        *width = asked_width;
+        size_list_box(box, item_count, labels, height, width);
+    }
     WINDOW* win = kst_open_widget_box(*height, *width, box.name, box.table, labels);
     const chtype box_attr = kst_attr(kestro_color);
     kst_draw_button_separator(win, kst_attr(border_color), kst_attr(border2_color), box_attr);
@@ -440,6 +469,7 @@ int kst_list_view::run(int asked_height, int asked_width, int place) {
     for (;;) {
         if (rebuild) {
             lay_out(box_height, box_width, place);
+            answering_resize = false;
             draw_buttons();
             rebuild = false;
         }
@@ -474,6 +504,7 @@ int kst_list_view::run(int asked_height, int asked_width, int place) {
             place = page.current();
             kst_take_down_for_resize(&main_window, &list_window);
             rebuild = true;
+            answering_resize = true;
             continue;
         case kst_list_answer::handled:
         case kst_list_answer::decided:
