@@ -15,6 +15,7 @@
 #include <strings.h>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 #include "interact/keys.h"
 #include "screen/screen.h"
@@ -327,15 +328,26 @@ void set_default_button(const char* text) {
     kst_usage_error(message);
 }
 
-// A password box's initial text: the fifth token of a --passwordbox. The trace is often kept or
-// passed around, so the listing hides it as the box hides the typed password.
-bool password_argument(char** argv, int j) {
-    constexpr int INIT_TOKEN = 4;
-    if (j < INIT_TOKEN) return false;
-    char** widget = argv + j - INIT_TOKEN;
-    return kst_is_option(*widget) &&
-           kst_option_code(*widget, KST_PASS_WIDGET) == kst_opt::passwordbox &&
-           kst_count_tokens(widget) > INIT_TOKEN;
+// The arguments that hold a password: a password box's initial text, every value of a password
+// form, and the values of a mixed form's hidden items (type bit 1). The trace is often kept or
+// passed around, so the listing hides them as the boxes hide what is typed.
+std::vector<bool> secret_arguments(int argc, char** argv) {
+    constexpr int FIRST_ITEM = 5; // after the option, the text, the sizes and the form height
+    constexpr int VALUE = 3;      // label, its row and column, then the value
+    std::vector<bool> secret(static_cast<size_t>(std::max(argc, 0)), false);
+    for (int j = 0; j < argc; ++j) {
+        if (!kst_is_option(argv[j])) continue;
+        const kst_opt code = kst_option_code(argv[j], KST_PASS_WIDGET);
+        const int count = std::min(kst_count_tokens(argv + j), argc - j);
+        if (code == kst_opt::passwordbox && count > 4) secret[static_cast<size_t>(j + 4)] = true;
+        const int group = code == kst_opt::passwordform ? 8 : code == kst_opt::mixedform ? 9 : 0;
+        for (int t = FIRST_ITEM; group > 0 && t + group <= count; t += group) {
+            const bool hidden = code == kst_opt::passwordform ||
+                                (strtol(argv[j + t + group - 1], nullptr, 10) & 1) != 0;
+            if (hidden) secret[static_cast<size_t>(j + t + VALUE)] = true;
+        }
+    }
+    return secret;
 }
 
 } // namespace
@@ -347,9 +359,10 @@ void kst_trace_option(int argc, char** argv, int* index) {
     else
         kst_trace_file(path);
     kst_trace_printf("# Parameters:\n");
+    const std::vector<bool> secret = secret_arguments(argc, argv);
     for (int j = 0; j < argc; ++j)
         kst_trace_printf("#\targv[%d] = %s\n", j,
-                         password_argument(argv, j) ? KST_TRACE_HIDDEN : argv[j]);
+                         secret[static_cast<size_t>(j)] ? KST_TRACE_HIDDEN : argv[j]);
 }
 
 namespace {

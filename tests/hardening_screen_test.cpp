@@ -226,6 +226,44 @@ INSTANTIATE_TEST_SUITE_P(
                                           "#\targv[7] = (hidden)\n"}),
     [](const testing::TestParamInfo<password_listing_case>& info) { return info.param.name; });
 
+// A password form's values and a mixed form's hidden values are passwords as well; a mixed
+// form's other values stay in the listing.
+TEST(PasswordListingTest, FormPasswordsAreHiddenInTheArgumentListing) {
+    struct form_case {
+        std::vector<std::string> widget;
+        std::string result;
+    };
+    const std::vector<form_case> cases = {
+        {{"--passwordform", "Login", "10", "40", "0", "User:", "1", "1", "Form9Secret", "1", "10",
+          "20", "0"},
+         "Form9Secret\n"},
+        {{"--mixedform", "Login", "10", "40", "0", "User:", "1", "1", "Visible9",
+          "1",           "10",    "20", "0",  "0", "Key:",  "2", "1", "Mixed9Secret",
+          "2",           "10",    "20", "0",  "1"},
+         "Visible9\nMixed9Secret\n"},
+    };
+    for (const form_case& c : cases) {
+        Terminal t;
+        const std::string trace = t.home() + "/trace";
+        std::vector<std::string> args = {"--trace", trace};
+        args.insert(args.end(), c.widget.begin(), c.widget.end());
+        t.run_kestro(args);
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        t.send_key(Key::Enter);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(t.stderr_bytes(), c.result);
+        const std::string traced = read_file(trace);
+        EXPECT_EQ(traced.find("Secret"), std::string::npos) << traced;
+        // argv[11] is the first value; the mixed form's second value is argv[20].
+        if (c.widget[0] == "--mixedform") {
+            EXPECT_NE(traced.find("#\targv[11] = Visible9\n"), std::string::npos) << traced;
+            EXPECT_NE(traced.find("#\targv[20] = (hidden)\n"), std::string::npos) << traced;
+        } else {
+            EXPECT_NE(traced.find("#\targv[11] = (hidden)\n"), std::string::npos) << traced;
+        }
+    }
+}
+
 struct max_input_case {
     const char* name;
     std::string max_input;
