@@ -16,6 +16,17 @@ for target in argv_tokenizer command_line rc bindkey layout; do
     mkdir -p "$corpus"
     cp fuzz/corpus/"$target"/* "$corpus"/
     echo "fuzzing $target for $seconds s"
+    if [ "$target" = command_line ]; then
+        # An error ends each input by jumping out past what the run had built, so this target's
+        # memory grows with every input (about 150 KB): it fuzzes in rounds of fresh processes
+        # with a bounded count each, sharing the corpus, until its time is up.
+        end=$(($(date +%s) + seconds))
+        while [ "$(date +%s)" -lt "$end" ]; do
+            "$build/fuzz/${target}_fuzz" -runs=5000 -close_fd_mask=3 \
+                -artifact_prefix="$build/$target-" "$corpus"
+        done
+        continue
+    fi
     "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -close_fd_mask=3 \
         -artifact_prefix="$build/$target-" "$corpus"
 done
