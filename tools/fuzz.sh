@@ -27,6 +27,8 @@ for target in argv_tokenizer command_line rc bindkey layout; do
         done
         continue
     fi
-    "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -close_fd_mask=3 \
+    # The text caches keep what every input measured (about 1 KB an input in the layout target,
+    # 1 GB in 30 s here), so the memory limit leaves room for a faster machine.
+    "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -close_fd_mask=3 -rss_limit_mb=6144 \
         -artifact_prefix="$build/$target-" "$corpus"
 done
