@@ -346,7 +346,7 @@ void PrintTo(const pipe_case& c, std::ostream* out) {
 class NamedPipeTest : public testing::TestWithParam<pipe_case> {};
 
 // Opening a named pipe waits for a writer; with the screen taken that would hang the program with
-// no key read. A pipe cannot be seeked, so the boxes end with their error instead.
+// no key read. A pipe cannot be seeked, so the viewer ends with its error instead.
 TEST_P(NamedPipeTest, EndsWithItsErrorInsteadOfWaitingForAWriter) {
     const pipe_case& c = GetParam();
     Terminal t;
@@ -361,17 +361,9 @@ TEST_P(NamedPipeTest, EndsWithItsErrorInsteadOfWaitingForAWriter) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// The tail boxes follow a pipe as it comes; their tests are with the tail box's.
 INSTANTIATE_TEST_SUITE_P(Boxes, NamedPipeTest,
-                         testing::Values(pipe_case{"TailBox",
-                                                   {"--tailbox", "@pipe", "20", "70"},
-                                                   "Error moving file pointer in last_lines()."},
-                                         pipe_case{"AutoSizedTailBox",
-                                                   {"--tailbox", "@pipe", "0", "0"},
-                                                   "Error moving file pointer in last_lines()."},
-                                         pipe_case{"BackgroundTailBox",
-                                                   {"--tailboxbg", "@pipe", "8", "50"},
-                                                   "Error moving file pointer in last_lines()."},
-                                         pipe_case{"AutoSizedViewer",
+                         testing::Values(pipe_case{"AutoSizedViewer",
                                                    {"--textbox", "@pipe", "0", "0"},
                                                    "Cannot seek to end of file"}),
                          [](const testing::TestParamInfo<pipe_case>& info) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -308,6 +310,186 @@ TEST(TailboxScreenTest, AForegroundBoxInFrontOfABackgroundOneFollowsItsFile) {
     EXPECT_TRUE(t.wait_for_text("back 2")) << t.dump();
     t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// One writer of a named pipe: opened without waiting, since the box has the pipe open to read by
+// the time the test writes.
+class pipe_writer {
+  public:
+    explicit pipe_writer(const std::string& path)
+        : fd_(open(path.c_str(), O_WRONLY | O_NONBLOCK)) {}
+    ~pipe_writer() { close_now(); }
+    pipe_writer(const pipe_writer&) = delete;
+    pipe_writer& operator=(const pipe_writer&) = delete;
+    bool is_open() const { return fd_ >= 0; }
+    bool write_all(const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t got = ::write(fd_, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EAGAIN) {
+                poll_writable();
+                continue;
+            }
+            if (got <= 0) return false;
+            done += static_cast<size_t>(got);
+        }
+        return true;
+    }
+    void close_now() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    void poll_writable() {
+        pollfd ready{fd_, POLLOUT, 0};
+        poll(&ready, 1, 1000);
+    }
+    int fd_;
+};
+
+// A named pipe in the test's home that nobody writes yet.
+std::string make_pipe(const Terminal& t) {
+    const std::string path = t.home() + "/pipe";
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// No writer yet: the box shows and answers its keys.
+TEST(TailboxPipeTest, WithNoWriterTheBoxShowsAndEscEndsIt) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    t.run_kestro({"--title", "Pipe", "--tailbox", pipe, "10", "60"}, quick_escape());
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.stderr_bytes() << t.dump();
+    EXPECT_EQ(area(t, {6, 9}, 2, 60),
+              (std::vector<std::string>{
+                  "+--------------------------Pipe----------------------------+", text_row("")}))
+        << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// The lines of one writer, then of the next one after the first has closed the pipe; the box
+// keeps the last ones it has room for.
+TEST(TailboxPipeTest, LinesOfOneWriterAndThenOfTheNextAppear) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    t.run_kestro({"--tailbox", pipe, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    {
+        pipe_writer first(pipe);
+        ASSERT_TRUE(first.is_open());
+        ASSERT_TRUE(first.write_all("first 1\nfirst 2\n"));
+        ASSERT_TRUE(t.wait_for_text("first 2")) << t.dump();
+        EXPECT_EQ(text_rows(t),
+                  (std::vector<std::string>{text_row("first 1"), text_row("first 2"), text_row(""),
+                                            text_row(""), text_row(""), text_row("")}))
+            << t.dump();
+    }
+    // The writer is gone: the box goes on, waiting for the next one.
+    t.send_key(Key::Right);
+    ASSERT_TRUE(t.wait_for_text(" irst 2 ")) << t.dump();
+    t.send_key(Key::Left);
+    ASSERT_TRUE(t.wait_for_text(" first 2 ")) << t.dump();
+
+    pipe_writer second(pipe);
+    ASSERT_TRUE(second.is_open());
+    ASSERT_TRUE(second.write_all(numbered_lines(100) + "unfinished"));
+    ASSERT_TRUE(t.wait_for_text("line 100")) << t.dump();
+    EXPECT_EQ(text_rows(t), (std::vector<std::string>{text_row("line 96"), text_row("line 97"),
+                                                      text_row("line 98"), text_row("line 99"),
+                                                      text_row("line 100"), text_row("")}))
+        << t.dump();
+    ASSERT_TRUE(second.write_all(" now\n"));
+    ASSERT_TRUE(t.wait_for_text("unfinished now")) << t.dump();
+    EXPECT_EQ(text_rows(t)[0], text_row("line 97")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A pipe given as the standard input: when its writer ends, the last lines stay.
+TEST(TailboxPipeTest, FollowsTheStandardInputUntilItEnds) {
+    Terminal t;
+    harness::RunOptions options = quick_escape();
+    options.stdin_pipe = true;
+    t.run_kestro({"--tailbox", "/dev/stdin", "10", "60"}, options);
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.stderr_bytes() << t.dump();
+    t.write_stdin("from stdin\n");
+    ASSERT_TRUE(t.wait_for_text("from stdin")) << t.dump();
+    t.write_stdin("the end\n");
+    t.close_stdin();
+    ASSERT_TRUE(t.wait_for_text("the end")) << t.dump();
+    EXPECT_EQ(text_rows(t)[0], text_row("from stdin")) << t.dump();
+    t.send_key(Key::Esc);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// Measuring the lines would read them from the pipe before the box could show them.
+TEST(TailboxPipeTest, AnAutoSizedBoxTakesTheScreenAndLosesNoLine) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    t.run_kestro({"--tailbox", pipe, "0", "0"});
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    EXPECT_EQ(t.row(0), "+" + std::string(76, '-') + "+") << t.dump();
+    EXPECT_EQ(t.find("< EXIT >").row, 21) << t.dump();
+    pipe_writer writer(pipe);
+    ASSERT_TRUE(writer.write_all("one\ntwo\n"));
+    ASSERT_TRUE(t.wait_for_text("two")) << t.dump();
+    EXPECT_EQ(t.row(1).substr(0, 6), "| one ") << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// As in a file, a line longer than the box reads at a time goes on in the next row.
+TEST(TailboxPipeTest, ALongLineGoesOnInTheNextRow) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    t.run_kestro({"--tailbox", pipe, "10", "60"});
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    pipe_writer writer(pipe);
+    ASSERT_TRUE(writer.write_all(std::string(2048, 'x') + "rest\nnext\n"));
+    ASSERT_TRUE(t.wait_for_text("next")) << t.dump();
+    EXPECT_EQ(text_rows(t), (std::vector<std::string>{"| " + std::string(56, 'x') + " |",
+                                                      text_row("rest"), text_row("next"),
+                                                      text_row(""), text_row(""), text_row("")}))
+        << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+}
+
+// A terminal cannot be seeked either, but reading it would take the keys: it is not followed.
+TEST(TailboxPipeTest, TheTerminalIsNotFollowed) {
+    Terminal t;
+    t.run_kestro({"--tailbox", "/dev/tty", "10", "60"});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "\nError moving file pointer in last_lines().\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+TEST(TailboxPipeTest, ABackgroundBoxFollowsAPipeBehindAMessageBox) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    t.run_kestro(behind_message_box(pipe));
+    ASSERT_TRUE(t.wait_for_text("Waiting")) << t.stderr_bytes() << t.dump();
+    EXPECT_EQ(t.row(1), "  +----------------------------------------------------------+");
+    {
+        pipe_writer writer(pipe);
+        ASSERT_TRUE(writer.write_all("started\n"));
+        ASSERT_TRUE(t.wait_for_text("started")) << t.dump();
+        EXPECT_EQ(bg_row(t, 0), text_row("started"));
+    }
+    pipe_writer next(pipe);
+    ASSERT_TRUE(next.write_all("working\n"));
+    ASSERT_TRUE(t.wait_for_text("working")) << t.dump();
+    EXPECT_EQ(bg_row(t, 1), text_row("working"));
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "");
     EXPECT_EQ(t.mode_faults(), "");
 }
 

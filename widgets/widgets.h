@@ -69,6 +69,7 @@ kst_heap_text kst_prompt_copy(const char* prompt, bool tabs_to_blanks = true);
 
 // --- tailbox.cpp: the tail boxes' record and its file reading ---
 constexpr int KST_TAILBOX_LINE_MAX = 2048; // characters of one line read at a time
+struct kst_tailbox_stream; // the lines kept from a file that cannot be seeked, such as a pipe
 // One tail box: the input loop sees only the callback part; the record is released with free().
 struct kst_tailbox {
     input_callback callback;
@@ -78,7 +79,8 @@ struct kst_tailbox {
     int drawn_hscroll;
     bool tab_correct; // the box's own --tab-correct, kept for while later widgets run
     char line[KST_TAILBOX_LINE_MAX + 1];
-    long long last_pos; // file offset after the last repaint
+    long long last_pos;         // file offset after the last repaint
+    kst_tailbox_stream* stream; // nullptr for a file that can be seeked; released by on_free
 };
 // Positions the file before its last n lines.
 void last_lines(FILE* file, int n);
