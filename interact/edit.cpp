@@ -1,17 +1,16 @@
-// Text measuring and one-line fields. Every width the program computes comes from the caches
-// here, so that labels, prompts and fields agree on one rule: a printable byte is one column, a
+// Text measuring and one-line fields. Every width the program computes comes from here, so that
+// labels, prompts and fields agree on one rule: a printable byte is one column, a
 // control byte is as wide as its printable form (^A), and a tab advances to the next multiple of
 // 8. The editing step and the field drawing share the same character positions.
 #include "interact/keys.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <new>
-#include <search.h>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ namespace {
 constexpr int TAB_STOP = 8;
 constexpr int DEFAULT_INPUT_LIMIT = 2048;
 
-// The two kinds of array kept per text; the values order the index.
+// The two kinds of array kept per text.
 enum cache_kind : int {
     COLUMNS = 0, // display column where each character starts
     INDICES = 3, // byte index where each character starts
@@ -32,79 +31,54 @@ enum cache_kind : int {
 // One measurement of one text. The text is known by its address only, so the copy tells whether
 // the bytes there are still the ones measured: drawing the same label again costs a comparison.
 struct string_cache {
-    std::unique_ptr<string_cache> next;
-    string_cache* prev = nullptr;
     int kind = COLUMNS;
-    const char* address = nullptr;
+    const char* address = nullptr; // none: the entry is free
+    unsigned long last_use = 0;
     std::string copy;
-    bool has_copy = false;
-    std::size_t array_length = 0; // the text length the array was last computed for
     std::vector<int> array;
 };
 
-// The index orders entries by kind, then by address; the list owns them.
-void* cache_index = nullptr;
-std::unique_ptr<string_cache> cache_list;
-int cache_count = 0;
-
-int compare_entries(const void* a, const void* b) {
-    const auto* x = static_cast<const string_cache*>(a);
-    const auto* y = static_cast<const string_cache*>(b);
-    if (x->kind != y->kind) return x->kind < y->kind ? -1 : 1;
-    auto xa = reinterpret_cast<std::uintptr_t>(x->address);
-    auto ya = reinterpret_cast<std::uintptr_t>(y->address);
-    return xa < ya ? -1 : xa > ya ? 1 : 0;
-}
+// The texts on the screen are few: labels, titles, the visible rows and fields. The cache holds
+// that many and lets the one unused longest make room, so that scrolling through a long list or
+// file never makes it grow; a text measured only for its width is not kept at all.
+constexpr std::size_t CACHE_ENTRIES = 64;
+std::array<string_cache, CACHE_ENTRIES> cache;
+unsigned long cache_clock = 0;
 
 [[noreturn]] void out_of_memory() {
     kst_fatal_error("cannot allocate memory in load_cache");
 }
 
+void release(string_cache& entry) {
+    entry.address = nullptr;
+    // Swapped out rather than cleared, so that a long text's storage goes with it.
+    std::string().swap(entry.copy);
+    std::vector<int>().swap(entry.array);
+}
+
 string_cache* find_entry(int kind, const char* text) {
-    string_cache key;
-    key.kind = kind;
-    key.address = text;
-    void* found = tfind(&key, &cache_index, compare_entries);
-    return found != nullptr ? *static_cast<string_cache**>(found) : nullptr;
+    for (string_cache& entry : cache)
+        if (entry.address == text && entry.kind == kind) return &entry;
+    return nullptr;
 }
 
-// Unlinks one entry at a time, so that a long list is never freed by recursion.
-void unlink_entry(string_cache* entry) {
-    tdelete(entry, &cache_index, compare_entries);
-    std::unique_ptr<string_cache>& holder = entry->prev != nullptr ? entry->prev->next : cache_list;
-    std::unique_ptr<string_cache> doomed = std::move(holder);
-    holder = std::move(doomed->next);
-    if (holder != nullptr) holder->prev = doomed->prev;
-    --cache_count;
-}
-
-// The entries live for the whole run; this frees them iteratively at exit (declared after the
-// list, so it runs first).
-struct cache_owner {
-    cache_owner() = default;
-    cache_owner(const cache_owner&) = delete;
-    cache_owner& operator=(const cache_owner&) = delete;
-    ~cache_owner() { kst_clear_string_caches(); }
-} owner;
-
-string_cache* load_cache(int kind, const char* text) {
+string_cache& load_cache(int kind, const char* text) {
     string_cache* entry = find_entry(kind, text);
-    if (entry != nullptr) return entry;
-    std::unique_ptr<string_cache> fresh;
-    try {
-        fresh = std::make_unique<string_cache>();
-    } catch (const std::bad_alloc&) {
-        out_of_memory();
+    if (entry == nullptr) {
+        entry = &cache[0];
+        for (string_cache& candidate : cache) {
+            if (candidate.address == nullptr) {
+                entry = &candidate;
+                break;
+            }
+            if (candidate.last_use < entry->last_use) entry = &candidate;
+        }
+        release(*entry);
+        entry->kind = kind;
+        entry->address = text;
     }
-    fresh->kind = kind;
-    fresh->address = text;
-    if (tsearch(fresh.get(), &cache_index, compare_entries) == nullptr) out_of_memory();
-    entry = fresh.get();
-    if (cache_list != nullptr) cache_list->prev = entry;
-    fresh->next = std::move(cache_list);
-    cache_list = std::move(fresh);
-    ++cache_count;
-    return entry;
+    entry->last_use = ++cache_clock;
+    return *entry;
 }
 
 // A text that was shortened in place still matches the front of its copy, and the first n + 1
@@ -112,11 +86,22 @@ string_cache* load_cache(int kind, const char* text) {
 // In UTF-8 the cut must fall between two characters of the measured text, or the last one
 // would now be a stray byte of another width.
 bool up_to_date(const string_cache& entry, const char* text, std::size_t length) {
-    if (entry.array.empty() || !entry.has_copy || entry.copy.size() < length ||
+    if (entry.array.empty() || entry.copy.size() < length ||
         memcmp(entry.copy.data(), text, length) != 0)
         return false;
     return !kst_utf8_text() || entry.copy.size() == length ||
            (static_cast<unsigned char>(entry.copy[length]) & 0xC0) != 0x80;
+}
+
+// The columns of the character at text[i] (not a tab), and its bytes in *bytes.
+int character_columns(const char* text, std::size_t i, bool utf8, int* bytes) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    *bytes = 1;
+    if (ch >= 0x80 && utf8) {
+        *bytes = std::max(1, kst_char_length(text + i));
+        if (*bytes > 1) return kst_char_width(text + i);
+    }
+    return kst_byte_columns(ch);
 }
 
 void compute(string_cache& entry, const char* text, std::size_t length) {
@@ -126,8 +111,6 @@ void compute(string_cache& entry, const char* text, std::size_t length) {
     } catch (const std::bad_alloc&) {
         out_of_memory();
     }
-    entry.has_copy = true;
-    entry.array_length = length;
     int* array = entry.array.data();
     const bool utf8 = kst_utf8_text();
     if (entry.kind == INDICES) {
@@ -152,8 +135,8 @@ void compute(string_cache& entry, const char* text, std::size_t length) {
         if (ch == '\t') {
             column = (column / TAB_STOP + 1) * TAB_STOP;
         } else if (ch >= 0x80 && utf8) {
-            const int bytes = kst_char_length(text + i);
-            column += bytes > 1 ? kst_char_width(text + i) : kst_byte_columns(ch);
+            int bytes = 1;
+            column += character_columns(text, i, utf8, &bytes);
             for (int k = 1; k < bytes; ++k)
                 array[++i] = column;
         } else {
@@ -168,9 +151,37 @@ void compute(string_cache& entry, const char* text, std::size_t length) {
 const int* cached_array(int kind, const char* text) {
     if (text == nullptr) text = "";
     std::size_t length = strlen(text);
-    string_cache* entry = load_cache(kind, text);
-    if (!up_to_date(*entry, text, length)) compute(*entry, text, length);
-    return entry->array.data();
+    string_cache& entry = load_cache(kind, text);
+    if (!up_to_date(entry, text, length)) compute(entry, text, length);
+    return entry.array.data();
+}
+
+// Whether the 8 bytes are all printable ASCII (0x20 to 0x7e): a byte below 0x20 borrows in the
+// subtraction, 0x7f carries in the addition, and the rest have their top bit set. A borrow or
+// carry between bytes only starts at a byte that is caught itself.
+bool printable_word(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    return ((w | (w + ones) | (w - 0x20 * ones)) & 0x80 * ones) == 0;
+}
+
+std::uint64_t word_at(const char* p) {
+    std::uint64_t w = 0;
+    memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether every byte of the text is printable ASCII, one column wide in every locale: the
+// common case, checked eight bytes at a time.
+bool printable_ascii(const char* text, std::size_t length) {
+    if (length < sizeof(std::uint64_t)) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5f) return false;
+        return true;
+    }
+    const std::size_t last = length - sizeof(std::uint64_t);
+    for (std::size_t i = 0; i < last; i += sizeof(std::uint64_t))
+        if (!printable_word(word_at(text + i))) return false;
+    return printable_word(word_at(text + last));
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -207,26 +218,49 @@ const int* kst_char_columns(const char* text) {
     return cached_array(COLUMNS, text);
 }
 
+// Measured on the spot, as compute() would: a width alone is not worth keeping.
 int kst_text_columns(const char* text) {
     if (text == nullptr || *text == '\0') return 0;
-    int width = kst_char_columns(text)[strlen(text)];
+    const std::size_t length = strlen(text);
+    int width = static_cast<int>(length);
+    if (!printable_ascii(text, length)) {
+        const bool utf8 = kst_utf8_text();
+        width = 0;
+        for (std::size_t i = 0; i < length;) {
+            if (length - i >= sizeof(std::uint64_t) && printable_word(word_at(text + i))) {
+                width += static_cast<int>(sizeof(std::uint64_t));
+                i += sizeof(std::uint64_t);
+                continue;
+            }
+            const auto ch = static_cast<unsigned char>(text[i]);
+            if (ch - 0x20u < 0x5fu || ch == '\t') {
+                width = ch == '\t' ? (width / TAB_STOP + 1) * TAB_STOP : width + 1;
+                ++i;
+                continue;
+            }
+            int bytes = 1;
+            width += character_columns(text, i, utf8, &bytes);
+            i += static_cast<std::size_t>(bytes);
+        }
+    }
     kst_drop_string_cache(text);
     return width;
 }
 
 void kst_drop_string_cache(const char* text) {
     if (!kestro_state.purge_text_cache || text == nullptr) return;
-    for (int kind : {COLUMNS, INDICES})
-        if (string_cache* entry = find_entry(kind, text)) unlink_entry(entry);
+    for (string_cache& entry : cache)
+        if (entry.address == text) release(entry);
 }
 
 void kst_clear_string_caches() {
-    while (cache_list != nullptr)
-        unlink_entry(cache_list.get());
+    for (string_cache& entry : cache)
+        release(entry);
 }
 
 int kst_string_cache_count() {
-    return cache_count;
+    return static_cast<int>(std::count_if(
+        cache.begin(), cache.end(), [](const string_cache& e) { return e.address != nullptr; }));
 }
 
 void kst_field_offset(const char* text, int cursor, int width, int* cursor_column,

@@ -267,16 +267,43 @@ TEST_F(EditTest, DroppingOneTextKeepsTheOthers) {
     EXPECT_EQ(second_columns[7], 8);
 }
 
-TEST_F(EditTest, ManyTextsAreKeptApart) {
+// A long list scrolled through: every text is measured right, the texts drawn last keep their
+// arrays, and the cache does not keep one entry for every text it ever measured.
+TEST_F(EditTest, ManyTextsAreKeptApartInAFewEntries) {
     std::vector<std::string> texts;
     for (int i = 0; i < 500; ++i)
         texts.push_back(std::string(static_cast<std::size_t>(i % 17), '\t') + std::to_string(i));
-    for (const std::string& text : texts)
-        kst_char_columns(text.c_str());
-    EXPECT_EQ(kst_string_cache_count(), 500);
+    auto width_of = [](std::size_t i) {
+        return static_cast<int>(i % 17) * 8 + static_cast<int>(std::to_string(i).size());
+    };
     for (std::size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(kst_text_columns(texts[i].c_str()),
-                  static_cast<int>(i % 17) * 8 + static_cast<int>(std::to_string(i).size()));
+        EXPECT_EQ(kst_char_columns(texts[i].c_str())[texts[i].size()], width_of(i));
+    EXPECT_LT(kst_string_cache_count(), 100);
+
+    const std::string& label = texts.back();
+    const int* label_columns = kst_char_columns(label.c_str());
+    for (std::size_t i = 0; i < 20; ++i)
+        kst_char_columns(texts[i].c_str());
+    EXPECT_EQ(kst_char_columns(label.c_str()), label_columns) << "a text drawn again is kept";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(kst_text_columns(texts[i].c_str()), width_of(i));
+}
+
+// The width alone is counted without the cache, eight bytes at a time while they are plain:
+// it must agree with the column array wherever a tab, a control or a high byte stands.
+TEST_F(EditTest, WidthAgreesWithTheColumnsWhereverASpecialByteStands) {
+    for (const char special : {'\t', '\x01', '\x1f', '\x7f', '\x80', '\xff', '~', ' '}) {
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'x');
+                text[at] = special;
+                const int* columns = kst_char_columns(text.c_str());
+                EXPECT_EQ(kst_text_columns(text.c_str()), columns[length])
+                    << "byte " << int(static_cast<unsigned char>(special)) << " at " << at << " of "
+                    << length;
+            }
+        }
+    }
 }
 
 struct offset_case {
@@ -337,7 +364,7 @@ TEST_F(EditTest, RunningOutOfMemoryInTheCacheEndsTheProgram) {
         // The column array of this text needs four times its size.
         std::string text(32u << 20, 'x');
         cap_address_space(16u << 20);
-        kst_text_columns(text.c_str());
+        kst_char_columns(text.c_str());
     };
     EXPECT_EXIT(measure_under_limit(), testing::ExitedWithCode(255),
                 "\ncannot allocate memory in load_cache\n");

@@ -268,8 +268,10 @@ const int* kst_char_indices(const char* text);
 // Display column where each character of the text starts; entry strlen(text) is the text's width.
 // Freshly computed, the entry after it is -1; a text shortened in place reuses its longer array,
 // so only entries 0 .. strlen(text) can be relied on. The array stays valid until the same text
-// is measured again with other contents, or its entries are dropped.
+// is measured again with other contents, its entries are dropped, or the cache has made room for
+// dozens of other texts since it was last asked for (it keeps what the screen shows).
 const int* kst_char_columns(const char* text);
+// The text's width, counted without keeping anything.
 int kst_text_columns(const char* text);
 // Width of one byte other than a tab (a tab's width depends on where it stands).
 int kst_byte_columns(unsigned char ch);

@@ -83,6 +83,10 @@ TEST_F(Utf8TextTest, TextsAreMeasuredInColumns) {
     EXPECT_EQ(kst_text_columns("\xe6\x97\xa5\xe6\x9c\xac"), 4);
     EXPECT_EQ(kst_text_columns("e\xcc\x81t\xc3\xa9"), 3);
     EXPECT_EQ(kst_text_columns("a\tb"), 9);
+    // Measured alone and through the column array alike, past the plain bytes at the start.
+    const char* mixed = "Plain words, Gr\xc3\xb6\xc3\x9f"
+                        "e \xe6\x97\xa5\xe6\x9c\xac\tand a stray \xa9 byte";
+    EXPECT_EQ(kst_text_columns(mixed), kst_char_columns(mixed)[strlen(mixed)]);
 }
 
 TEST_F(Utf8TextTest, CuttingNeverSplitsACharacter) {
