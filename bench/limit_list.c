@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 
 enum kind { MENU, CHECK, RADIO, TREE, BUILD };
 
@@ -93,9 +92,12 @@ int main(int argc, char** argv) {
         const int w = (int)strlen(item[1]);
         if (t > tag_width) tag_width = t;
         if (w > text_width) text_width = w;
-        if (kind != MENU && strcasecmp(item[2], "on") == 0) {
-            if (kind == CHECK || kind == BUILD || first_on < 0) on[i] = 1;
-            if (first_on < 0) first_on = i;
+        if (kind != MENU) {
+            const char* status = item[2]; /* "on" in any case */
+            if ((status[0] | 0x20) == 'o' && (status[1] | 0x20) == 'n' && status[2] == '\0') {
+                if (kind == CHECK || kind == BUILD || first_on < 0) on[i] = 1;
+                if (first_on < 0) first_on = i;
+            }
         }
         if (kind == TREE) {
             const int d = atoi(item[3]);

@@ -86,14 +86,17 @@ measure() {
     echo "$cost $rss $(tr -d '\n' <"$work/result" | cut -c1-40)"
 }
 
-# The programs' own arguments in front of the widget's.
+# The program, then the widget's arguments. kestro takes its keys from descriptor 3, as the
+# option at the end tells it (there it costs no shifting of the long list that it is taken out of).
 with_program() {
     if [ "$1" = kestro ]; then
-        printf '%s\0' "$kestro" --input-fd 3
+        printf '%s\0' "$kestro"
+        cat "$2"
+        printf '%s\0' --input-fd 3
     else
         printf '%s\0' "$limit"
+        cat "$2"
     fi
-    cat "$2"
 }
 
 keys_for() {
@@ -131,7 +134,7 @@ for widget in $widgets; do
     with_program limit "$work/args" >"$work/run_args"
     base_limit=$(measure "$work/run_args" "$work/keys" | cut -d' ' -f1)
     make_file "$widget" 100 >"$work/file"
-    printf '%s\0' "$kestro" --input-fd 3 --file "$work/file" >"$work/run_args"
+    printf '%s\0' "$kestro" --file "$work/file" --input-fd 3 >"$work/run_args"
     base_file=$(measure "$work/run_args" "$work/keys" | cut -d' ' -f1)
     for n in $sizes; do
         line=- limit_cost=-
@@ -143,7 +146,7 @@ for widget in $widgets; do
             limit_cost=$(measure "$work/run_args" "$work/keys" | cut -d' ' -f1)
         fi
         make_file "$widget" "$n" >"$work/file"
-        printf '%s\0' "$kestro" --input-fd 3 --file "$work/file" >"$work/run_args"
+        printf '%s\0' "$kestro" --file "$work/file" --input-fd 3 >"$work/run_args"
         file=$(measure "$work/run_args" "$work/keys" | cut -d' ' -f1)
         awk -v w="$widget" -v n="$n" -v l="$line" -v bl="$base_line" -v f="$file" -v bf="$base_file" \
             -v m="$limit_cost" -v bm="$base_limit" 'function per(c, b) {
