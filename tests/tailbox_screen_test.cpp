@@ -540,4 +540,32 @@ TEST(TailboxScreenTest, NoKillLeavesABackgroundProcessFollowingTheFile) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
 }
 
+// The background process follows a pipe too, also from a writer that comes after the program.
+TEST(TailboxPipeTest, NoKillLeavesABackgroundProcessFollowingThePipe) {
+    Terminal t;
+    const std::string pipe = make_pipe(t);
+    const std::string script =
+        R"("$0" --no-kill --tailboxbg "$1" 8 60; printf '\033[24;1Hstatus %d' "$?"; read answer)";
+    t.run({"sh", "-c", script, harness::kestro_binary(), pipe});
+    ASSERT_TRUE(t.wait_for([](const Terminal& s) {
+        return s.contains("status 0") && s.stderr_bytes().find('\n') != std::string::npos;
+    })) << t.stderr_bytes()
+        << t.dump();
+    std::smatch id;
+    const std::string err = t.stderr_bytes();
+    ASSERT_TRUE(std::regex_match(err, id, std::regex("([0-9]+)\n"))) << err;
+    process_guard worker{static_cast<pid_t>(std::stoi(id[1]))};
+    {
+        pipe_writer writer(pipe);
+        ASSERT_TRUE(writer.write_all("after the program\n"));
+        EXPECT_TRUE(t.wait_for_text("after the program")) << t.dump();
+    }
+    pipe_writer next(pipe);
+    ASSERT_TRUE(next.write_all("and the next writer\n"));
+    EXPECT_TRUE(t.wait_for_text("and the next writer")) << t.dump();
+    EXPECT_TRUE(end_process(worker.pid));
+    t.type("\r");
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+}
+
 } // namespace
