@@ -392,14 +392,22 @@ void return_to(text_view& v, const view_mark& m) {
     v.at_end = m.at_end;
 }
 
+// Printable ASCII, most of any text, takes one byte and one column in every locale, and needs
+// no look-up.
+bool plain_ascii(char c) {
+    return c >= ' ' && c <= '~';
+}
+
 // Columns the character at text takes when it starts at column `column`.
 int shown_columns(const char* text, int column) {
+    if (plain_ascii(*text)) return 1;
     if (*text == '\t') return (column / SHOWN_TAB_STOP + 1) * SHOWN_TAB_STOP - column;
     return kst_char_width(text);
 }
 
 // Bytes of the line's character at text; a NUL byte read from the file is one as well.
 int shown_bytes(const char* text) {
+    if (plain_ascii(*text)) return 1;
     return std::max(1, kst_char_length(text));
 }
 
@@ -410,6 +418,11 @@ struct viewer_windows {
     int height = 0;
     int width = 0;
     std::vector<chtype> cells; // one text row being drawn
+    // A new box gets its buttons with its first page, after the text, so that the terminal gets
+    // the whole box in one update instead of an empty frame first and the text after it.
+    const char** labels = nullptr;
+    int focus = 0;
+    bool buttons_due = false;
 
     viewer_windows() = default;
     viewer_windows(const viewer_windows&) = delete;
@@ -525,6 +538,10 @@ void draw_indicators(const viewer_windows& w, const text_view& v) {
                                kst_attr(border_color), kst_attr(border_color));
 }
 
+void draw_buttons(const viewer_windows& w, const char** labels, int focus) {
+    kst_draw_buttons(w.box, w.height - 2, 0, labels, focus, false, w.width);
+}
+
 // Draws a page from the read position; returns the number of rows it used, the row on which the
 // end of the file was reached included, so that moving back that many lines returns to its top.
 int draw_page(viewer_windows& w, text_view& v) {
@@ -537,6 +554,10 @@ int draw_page(viewer_windows& w, text_view& v) {
     }
     touchwin(w.text);
     wnoutrefresh(w.text);
+    if (w.buttons_due) {
+        w.buttons_due = false;
+        draw_buttons(w, w.labels, w.focus);
+    }
     kst_trace_screen(w.box);
     draw_indicators(w, v);
     return count;
@@ -546,10 +567,6 @@ void scroll_text(WINDOW* text, int lines) {
     scrollok(text, TRUE);
     wscrl(text, lines);
     scrollok(text, FALSE);
-}
-
-void draw_buttons(const viewer_windows& w, const char** labels, int focus) {
-    kst_draw_buttons(w.box, w.height - 2, 0, labels, focus, false, w.width);
 }
 
 void build_box(viewer_windows& w, const char* title, const char* file, int height, int width,
@@ -567,7 +584,9 @@ void build_box(viewer_windows& w, const char* title, const char* file, int heigh
     kst_draw_button_separator(w.box, kst_attr(border_color), kst_attr(border2_color),
                               kst_attr(kestro_color));
     kst_draw_box_title(w.box, title);
-    draw_buttons(w, labels, focus);
+    w.labels = labels;
+    w.focus = focus;
+    w.buttons_due = true;
     wbkgdset(w.text, kst_attr(kestro_color) | ' ');
     wattrset(w.text, kst_attr(kestro_color));
     werase(w.text);
