@@ -3,9 +3,9 @@
 // pairs are made from the colour table, and every way out ends the session the same way.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -142,9 +142,8 @@ void start_drawing(FILE* output) {
 
 } // namespace
 
+// The locale is the entry point's, set from the environment before the arguments were read.
 void init_kestro(FILE* input, FILE* output) {
-    setlocale(LC_ALL, "");
-    kst_note_locale();
     kestro_state.output = output;
     apply_defaults();
 
@@ -160,10 +159,13 @@ void init_kestro(FILE* input, FILE* output) {
         take_keys_from_terminal();
 
     start_drawing(output);
+    // Curses sends the keypad string at once and with it what it has buffered since it started,
+    // the switch to the alternate screen among them, which the switch back written past curses
+    // must follow. No refresh is needed for that: the first update clears the screen anyway.
+    keypad(stdscr, TRUE);
     kst_drop_alternate_screen(kestro_state.screen_output);
 
     flushinp();
-    keypad(stdscr, TRUE);
     cbreak();
     noecho();
     kst_set_escape_delay();
@@ -265,10 +267,33 @@ chtype kst_color_pair(int foreground, int background) {
 
 void kst_fill_area(WINDOW* win, int rows, int cols, chtype attr) {
     wattrset(win, static_cast<int>(attr));
-    for (int y = 0; y < rows; ++y) {
-        wmove(win, y, 0);
-        for (int x = 0; x < cols; ++x)
-            waddch(win, ' ');
+    const int height = getmaxy(win);
+    const int width = getmaxx(win);
+    if (rows > height || cols > width) {
+        // Blanks past an edge run on into the next row or pile up in the last cell.
+        for (int y = 0; y < rows; ++y) {
+            wmove(win, y, 0);
+            for (int x = 0; x < cols; ++x)
+                waddch(win, ' ');
+        }
+    } else if (rows > 0) {
+        // A row at a time: a blank drawn as part of a line takes the window's attribute just as
+        // one added on its own does, without curses' work per character for every cell.
+        for (int y = 0; y < rows; ++y)
+            mvwhline(win, y, 0, ' ', cols);
+        // The cursor stays where adding the blanks one by one leaves it: after the last one, at
+        // the start of the next row when that one ended a row, or on the bottom right cell.
+        int y = rows - 1;
+        int x = std::max(cols, 0);
+        if (x == width) {
+            if (y + 1 < height) {
+                ++y;
+                x = 0;
+            } else {
+                x = width - 1;
+            }
+        }
+        wmove(win, y, x);
     }
     touchwin(win);
 }
@@ -398,7 +423,8 @@ void kst_drop_alternate_screen(FILE* stream) {
     if (!capability_present(key_mouse) || !private_mode_string(enter_ca_mode) ||
         !private_mode_string(exit_ca_mode))
         return;
-    refresh();
+    // Curses' own output so far has been sent by the caller (the keypad string at start, a
+    // refresh for the lone --clear), so the switch back cannot overtake it.
     write_bytes(fd, exit_ca_mode);
     if (capability_present(clear_screen)) write_bytes(fd, clear_screen);
     // Without the strings, ending curses leaves the last box on the normal screen.
