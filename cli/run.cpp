@@ -285,7 +285,10 @@ int kst_run(int argc, char** argv) {
     // Background boxes go on in a detached process, which comes back here when they are done.
     kst_continue_in_background(&last_code, KST_OK);
     if (kestro_state.screen_initialised) {
-        refresh();
+        // Only what would change the screen is worth an update: ending curses moves the cursor
+        // to the last line anyway.
+        wnoutrefresh(stdscr);
+        if (kst_screen_changes_pending()) doupdate();
         kst_end_session();
     }
     kst_exit_with_status(last_code);

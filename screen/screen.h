@@ -22,8 +22,12 @@ void kst_setup_colors();
 chtype kst_color_pair(int foreground, int background);
 void kst_fill_area(WINDOW* win, int rows, int cols, chtype attr);
 void kst_clear_screen();
+// The caller has sent curses' output so far to the terminal (keypad on, or a refresh).
 void kst_drop_alternate_screen(FILE* stream);
 chtype kst_line_char(chtype ch);
+// Whether updating the terminal would change what it shows: changed lines or a clearing waiting.
+// (Deleting a window makes curses compare every line once more, which alone changes nothing.)
+bool kst_screen_changes_pending();
 // Curses on the standard terminal without the rest of the session set-up (the lone --clear and
 // --print-maxsize forms).
 void kst_start_plain_curses();

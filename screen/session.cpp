@@ -324,6 +324,10 @@ chtype kst_line_char(chtype ch) {
     return ch;
 }
 
+bool kst_screen_changes_pending() {
+    return is_wintouched(newscr) || is_cleared(newscr) || is_cleared(curscr);
+}
+
 int kst_screen_lines() {
     return LINES > 0 ? LINES : kestro_state.screen_height;
 }

@@ -247,8 +247,11 @@ void kst_delete_window(WINDOW* win) {
     if (kestro_vars.keep_window) return;
     if (win != nullptr) remove_window(win);
     // Once the session has ended (a fatal error removes the background boxes after its message),
-    // an update would take the terminal back from the shell and paint over the message.
-    if (!isendwin()) doupdate();
+    // an update would take the terminal back from the shell and paint over the message. With
+    // nothing repainted and the cursor where the terminal has it, there is nothing to show.
+    if (!isendwin() && (kst_screen_changes_pending() || getcury(newscr) != getcury(curscr) ||
+                        getcurx(newscr) != getcurx(curscr)))
+        doupdate();
 }
 
 kst_window_entry kst_find_window(WINDOW* win) {
