@@ -3,6 +3,7 @@
 // still listed, and the input loop can find the window a key was read on with its key wait.
 #include "screen/screen.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "cli/kestro.h"
@@ -41,8 +42,9 @@ bool in_shadow_of(WINDOW* win, int y, int x) {
     return right_columns || bottom_row;
 }
 
-// One shadow cell, at a position relative to the entry's shadow parent.
-void shadow_cell(const kst_window_node* entry, int rel_y, int rel_x, bool drawing) {
+// One shadow cell, at a position relative to the entry's shadow parent. Returns the window it
+// changed, or nullptr.
+WINDOW* shadow_cell(const kst_window_node* entry, int rel_y, int rel_x, bool drawing) {
     WINDOW* parent = entry->shadow_parent;
     int y = parent != nullptr ? getbegy(parent) + rel_y : rel_y - 1;
     int x = parent != nullptr ? getbegx(parent) + rel_x : rel_x - 1;
@@ -61,19 +63,19 @@ void shadow_cell(const kst_window_node* entry, int rel_y, int rel_x, bool drawin
             for (const kst_window_node* p = kestro_state.window_list; p != nullptr; p = p->next) {
                 if (p->window != nullptr && p->window != entry->window &&
                     in_shadow_of(p->window, y, x))
-                    return;
+                    return nullptr;
             }
         }
     }
 
     int target_y = y - getbegy(target);
     int target_x = x - getbegx(target);
-    if (target_y < 0 || target_x < 0 || wmove(target, target_y, target_x) == ERR) return;
+    if (target_y < 0 || target_x < 0 || wmove(target, target_y, target_x) == ERR) return nullptr;
     chtype attr = drawing ? kst_attr(shadow_color) : getattrs(target);
     // A shadow falling on a line character must not turn it into the plain letter it is coded as.
     attr |= winch(target) & A_ALTCHARSET;
     wchgat(target, 1, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
-    wnoutrefresh(target);
+    return target;
 }
 
 // The shadow area: the row below the box shifted two columns right, and the two columns right of
@@ -86,12 +88,22 @@ void apply_shadow(const kst_window_node* entry, bool drawing) {
     int cols = getmaxx(win);
     int y = getbegy(win) - (parent != nullptr ? getbegy(parent) : 0);
     int x = getbegx(win) - (parent != nullptr ? getbegx(parent) : 0);
+    // The changed windows are scheduled in the order they were changed, a run of cells on one
+    // window once after its last cell.
+    WINDOW* pending = nullptr;
+    auto cell = [&](int cell_y, int cell_x) {
+        WINDOW* changed = shadow_cell(entry, cell_y, cell_x, drawing);
+        if (changed == nullptr || changed == pending) return;
+        if (pending != nullptr) wnoutrefresh(pending);
+        pending = changed;
+    };
     for (int i = y + 1; i < y + rows; ++i) {
-        shadow_cell(entry, i, x + cols, drawing);
-        shadow_cell(entry, i, x + cols + 1, drawing);
+        cell(i, x + cols);
+        cell(i, x + cols + 1);
     }
     for (int j = x + 2; j <= x + cols + 1; ++j)
-        shadow_cell(entry, y + rows, j, drawing);
+        cell(y + rows, j);
+    if (pending != nullptr) wnoutrefresh(pending);
     if (parent != nullptr) wnoutrefresh(parent);
 }
 
@@ -193,6 +205,30 @@ void remove_window(WINDOW* win) {
     free(found);
 }
 
+// A box frame's cells, a character and its attributes, by row (top, middle, bottom) and column
+// (left, middle, right). A frame one cell high or wide is its top row or its left column.
+using frame_cells = std::array<std::array<chtype, 3>, 3>;
+
+int frame_part(int index, int count) {
+    return index == 0 ? 0 : index == count - 1 ? 2 : 1;
+}
+
+constexpr chtype GLYPH_BITS = A_CHARTEXT | A_ALTCHARSET;
+
+// A cell in the window's attribute set to the cell's own, as adding the character leaves it.
+void put_cell(WINDOW* win, int y, int x, chtype cell) {
+    if (wmove(win, y, x) == ERR) return;
+    wattrset(win, static_cast<int>(cell & ~GLYPH_BITS));
+    waddch(win, cell & GLYPH_BITS);
+}
+
+// The same for a run of cells within one row of the window, drawn as one line.
+void put_line(WINDOW* win, int y, int x, chtype cell, int count) {
+    if (count <= 0 || wmove(win, y, x) == ERR) return;
+    wattrset(win, static_cast<int>(cell & ~GLYPH_BITS));
+    whline(win, cell & GLYPH_BITS, count);
+}
+
 // curses keeps a window's place and size in short integers and trusts them when it copies the
 // window to the screen: a box placed past the screen's edge (--begin 100000 5) would wrap around
 // there and be drawn outside curses' memory. A box may reach past the bottom or the right edge,
@@ -291,35 +327,31 @@ void kst_draw_box(WINDOW* win, int top, int left, int rows, int cols, chtype box
 void kst_draw_box2(WINDOW* win, int top, int left, int rows, int cols, chtype box_attr,
                    chtype border_attr, chtype border2_attr) {
     chtype saved = getattrs(win);
-    for (int i = 0; i < rows; ++i) {
-        bool first_row = i == 0;
-        bool last_row = i == rows - 1;
-        for (int j = 0; j < cols; ++j) {
-            bool first_col = j == 0;
-            bool last_col = j == cols - 1;
-            chtype cell = ' ' | box_attr;
-            if (first_row && first_col)
-                cell = kst_line_char(ACS_ULCORNER) | border_attr;
-            else if (last_row && first_col)
-                cell = kst_line_char(ACS_LLCORNER) | border_attr;
-            else if (first_row && last_col)
-                cell = kst_line_char(ACS_URCORNER) | border2_attr;
-            else if (last_row && last_col)
-                cell = kst_line_char(ACS_LRCORNER) | border2_attr;
-            else if (first_row)
-                cell = kst_line_char(ACS_HLINE) | border_attr;
-            else if (last_row)
-                cell = kst_line_char(ACS_HLINE) | border2_attr;
-            else if (first_col)
-                cell = kst_line_char(ACS_VLINE) | border_attr;
-            else if (last_col)
-                cell = kst_line_char(ACS_VLINE) | border2_attr;
-            // Each cell is placed on its own: a rectangle reaching past the window's edge must
-            // lose its outside cells, not wrap them onto the next row.
-            if (wmove(win, top + i, left + j) == ERR) continue;
-            wattrset(win, cell & ~(A_CHARTEXT | A_ALTCHARSET));
-            waddch(win, cell & (A_CHARTEXT | A_ALTCHARSET));
+    const frame_cells frame = {{
+        {kst_line_char(ACS_ULCORNER) | border_attr, kst_line_char(ACS_HLINE) | border_attr,
+         kst_line_char(ACS_URCORNER) | border2_attr},
+        {kst_line_char(ACS_VLINE) | border_attr, ' ' | box_attr,
+         kst_line_char(ACS_VLINE) | border2_attr},
+        {kst_line_char(ACS_LLCORNER) | border_attr, kst_line_char(ACS_HLINE) | border2_attr,
+         kst_line_char(ACS_LRCORNER) | border2_attr},
+    }};
+    const bool inside_window =
+        top >= 0 && left >= 0 && top + rows <= getmaxy(win) && left + cols <= getmaxx(win);
+    if (inside_window && rows >= 2 && cols >= 2) {
+        // The middle of each row as one line. The last cell is still added on its own, so the
+        // cursor ends where adding every cell would leave it.
+        for (int i = 0; i < rows; ++i) {
+            const auto& row = frame[frame_part(i, rows)];
+            put_cell(win, top + i, left, row[0]);
+            put_line(win, top + i, left + 1, row[1], cols - 2);
+            put_cell(win, top + i, left + cols - 1, row[2]);
         }
+    } else {
+        // Each cell is placed on its own: a rectangle reaching past the window's edge must lose
+        // its outside cells, not wrap them onto the next row.
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                put_cell(win, top + i, left + j, frame[frame_part(i, rows)][frame_part(j, cols)]);
     }
     wattrset(win, saved);
 }

@@ -120,6 +120,88 @@ TEST_F(WindowTest, FrameCellsOutsideTheWindowAreLeftOut) {
     }
 }
 
+// The frame is drawn a row at a time where it fits the window; wherever it is placed, the cells,
+// the cursor and the attribute it leaves are those of placing its cells one by one.
+void frame_one_by_one(WINDOW* win, int top, int left, int rows, int cols, chtype box_attr,
+                      chtype border_attr, chtype border2_attr) {
+    chtype saved = getattrs(win);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const bool first_row = i == 0;
+            const bool last_row = i == rows - 1;
+            const bool first_col = j == 0;
+            const bool last_col = j == cols - 1;
+            chtype cell = ' ' | box_attr;
+            if (first_row && first_col)
+                cell = kst_line_char(ACS_ULCORNER) | border_attr;
+            else if (last_row && first_col)
+                cell = kst_line_char(ACS_LLCORNER) | border_attr;
+            else if (first_row && last_col)
+                cell = kst_line_char(ACS_URCORNER) | border2_attr;
+            else if (last_row && last_col)
+                cell = kst_line_char(ACS_LRCORNER) | border2_attr;
+            else if (first_row)
+                cell = kst_line_char(ACS_HLINE) | border_attr;
+            else if (last_row)
+                cell = kst_line_char(ACS_HLINE) | border2_attr;
+            else if (first_col)
+                cell = kst_line_char(ACS_VLINE) | border_attr;
+            else if (last_col)
+                cell = kst_line_char(ACS_VLINE) | border2_attr;
+            if (wmove(win, top + i, left + j) == ERR) continue;
+            wattrset(win, cell & ~GLYPH);
+            waddch(win, cell & GLYPH);
+        }
+    }
+    wattrset(win, saved);
+}
+
+TEST_F(WindowTest, FrameLeavesWhatPlacingItsCellsOneByOneLeaves) {
+    struct Case {
+        const char* name;
+        int top;
+        int left;
+        int rows;
+        int cols;
+        bool ascii;
+    } cases[] = {
+        {"the whole window", 0, 0, 6, 12, false}, {"inside", 1, 2, 3, 5, false},
+        {"at the right edge", 1, 4, 3, 8, false}, {"at the bottom", 2, 1, 4, 6, false},
+        {"two by two", 2, 3, 2, 2, false},        {"one row", 1, 1, 1, 7, false},
+        {"one column", 1, 1, 4, 1, false},        {"past the right edge", 1, 6, 3, 9, false},
+        {"past the bottom", 3, 0, 5, 12, false},  {"above the top", -1, 2, 3, 4, false},
+        {"ASCII lines", 0, 0, 6, 12, true},
+    };
+    constexpr chtype BOX = A_REVERSE;
+    constexpr chtype BORDER = A_BOLD;
+    constexpr chtype BORDER2 = A_UNDERLINE;
+    for (const Case& c : cases) {
+        kestro_vars.ascii_lines = c.ascii;
+        WINDOW* expected = newwin(6, 12, 3, 4);
+        WINDOW* actual = newwin(6, 12, 3, 4);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(actual, nullptr);
+        for (WINDOW* win : {expected, actual}) {
+            for (int y = 0; y < 6; ++y)
+                mvwhline(win, y, 0, 'x', 12);
+            wmove(win, 5, 5);
+            wattrset(win, A_STANDOUT);
+        }
+        frame_one_by_one(expected, c.top, c.left, c.rows, c.cols, BOX, BORDER, BORDER2);
+        kst_draw_box2(actual, c.top, c.left, c.rows, c.cols, BOX, BORDER, BORDER2);
+        EXPECT_EQ(getcury(actual), getcury(expected)) << c.name;
+        EXPECT_EQ(getcurx(actual), getcurx(expected)) << c.name;
+        EXPECT_EQ(getattrs(actual), getattrs(expected)) << c.name;
+        for (int y = 0; y < 6; ++y) // reading moves the cursors
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(mvwinch(actual, y, x), mvwinch(expected, y, x))
+                    << c.name << " at " << y << "," << x;
+        delwin(expected);
+        delwin(actual);
+    }
+    kestro_vars.ascii_lines = false;
+}
+
 TEST_F(WindowTest, TitleIsCentredInTheTopBorder) {
     struct Case {
         const char* title;
