@@ -156,32 +156,73 @@ const int* cached_array(int kind, const char* text) {
     return entry.array.data();
 }
 
-// Whether the 8 bytes are all printable ASCII (0x20 to 0x7e): a byte below 0x20 borrows in the
-// subtraction, 0x7f carries in the addition, and the rest have their top bit set. A borrow or
-// carry between bytes only starts at a byte that is caught itself.
-bool printable_word(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    return ((w | (w + ones) | (w - 0x20 * ones)) & 0x80 * ones) == 0;
+// The top bit of each byte of the word that is not printable ASCII (0x20 to 0x7e): a byte below
+// 0x20 borrows in the subtraction, 0x7f carries in the addition, and the rest have their top bit
+// set already. A borrow or carry between bytes only starts at a byte that is caught itself.
+template <typename Word> Word special_bytes(Word w) {
+    constexpr Word ones = static_cast<Word>(0x0101010101010101);
+    return (w | (w + ones) | (w - 0x20 * ones)) & 0x80 * ones;
 }
 
-std::uint64_t word_at(const char* p) {
-    std::uint64_t w = 0;
+template <typename Word> Word word_at(const char* p) {
+    Word w = 0;
     memcpy(&w, p, sizeof w);
     return w;
 }
 
+bool printable_word(std::uint64_t w) {
+    return special_bytes(w) == 0;
+}
+
 // Whether every byte of the text is printable ASCII, one column wide in every locale: the
-// common case, checked eight bytes at a time.
-bool printable_ascii(const char* text, std::size_t length) {
-    if (length < sizeof(std::uint64_t)) {
-        for (std::size_t i = 0; i < length; ++i)
-            if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5f) return false;
-        return true;
+// common case, checked a word at a time (the last word overlapping the ones before).
+[[gnu::always_inline]] inline bool printable_ascii(const char* text, std::size_t length) {
+    using word = std::uint64_t;
+    using half = std::uint32_t;
+    if (length >= sizeof(word)) {
+        word special = special_bytes(word_at<word>(text + length - sizeof(word)));
+        for (std::size_t i = 0; i + sizeof(word) < length; i += sizeof(word))
+            special |= special_bytes(word_at<word>(text + i));
+        return special == 0;
     }
-    const std::size_t last = length - sizeof(std::uint64_t);
-    for (std::size_t i = 0; i < last; i += sizeof(std::uint64_t))
-        if (!printable_word(word_at(text + i))) return false;
-    return printable_word(word_at(text + last));
+    if (length >= sizeof(half))
+        return (special_bytes(word_at<half>(text)) |
+                special_bytes(word_at<half>(text + length - sizeof(half)))) == 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5f) return false;
+    return true;
+}
+
+// The width of a text that is not all printable ASCII, as compute() counts it; runs of plain
+// bytes still go eight at a time.
+[[gnu::noinline]] int mixed_width(const char* text, std::size_t length) {
+    const bool utf8 = kst_utf8_text();
+    int width = 0;
+    for (std::size_t i = 0; i < length;) {
+        if (length - i >= sizeof(std::uint64_t) &&
+            printable_word(word_at<std::uint64_t>(text + i))) {
+            width += static_cast<int>(sizeof(std::uint64_t));
+            i += sizeof(std::uint64_t);
+            continue;
+        }
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch - 0x20u < 0x5fu || ch == '\t') {
+            width = ch == '\t' ? (width / TAB_STOP + 1) * TAB_STOP : width + 1;
+            ++i;
+            continue;
+        }
+        int bytes = 1;
+        width += character_columns(text, i, utf8, &bytes);
+        i += static_cast<std::size_t>(bytes);
+    }
+    return width;
+}
+
+// A width is counted on the spot, as compute() would: it is not worth keeping, and a long list
+// measures every tag and text once.
+[[gnu::always_inline]] inline int width_of(const char* text) {
+    const std::size_t length = strlen(text);
+    return printable_ascii(text, length) ? static_cast<int>(length) : mixed_width(text, length);
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -218,33 +259,24 @@ const int* kst_char_columns(const char* text) {
     return cached_array(COLUMNS, text);
 }
 
-// Measured on the spot, as compute() would: a width alone is not worth keeping.
 int kst_text_columns(const char* text) {
     if (text == nullptr || *text == '\0') return 0;
-    const std::size_t length = strlen(text);
-    int width = static_cast<int>(length);
-    if (!printable_ascii(text, length)) {
-        const bool utf8 = kst_utf8_text();
-        width = 0;
-        for (std::size_t i = 0; i < length;) {
-            if (length - i >= sizeof(std::uint64_t) && printable_word(word_at(text + i))) {
-                width += static_cast<int>(sizeof(std::uint64_t));
-                i += sizeof(std::uint64_t);
-                continue;
-            }
-            const auto ch = static_cast<unsigned char>(text[i]);
-            if (ch - 0x20u < 0x5fu || ch == '\t') {
-                width = ch == '\t' ? (width / TAB_STOP + 1) * TAB_STOP : width + 1;
-                ++i;
-                continue;
-            }
-            int bytes = 1;
-            width += character_columns(text, i, utf8, &bytes);
-            i += static_cast<std::size_t>(bytes);
-        }
-    }
+    const int width = width_of(text);
     kst_drop_string_cache(text);
     return width;
+}
+
+int kst_widest_text(const char* const* first_text, std::size_t stride, int count) {
+    const auto* record = reinterpret_cast<const unsigned char*>(first_text);
+    int widest = 0;
+    for (int i = 0; i < count; ++i, record += stride) {
+        const char* text = *reinterpret_cast<const char* const*>(record);
+        if (text != nullptr) widest = std::max(widest, width_of(text));
+    }
+    record = reinterpret_cast<const unsigned char*>(first_text);
+    for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride)
+        kst_drop_string_cache(*reinterpret_cast<const char* const*>(record));
+    return widest;
 }
 
 void kst_drop_string_cache(const char* text) {

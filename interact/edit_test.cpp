@@ -306,6 +306,20 @@ TEST_F(EditTest, WidthAgreesWithTheColumnsWhereverASpecialByteStands) {
     }
 }
 
+// The widest of a field of records, as the list widgets measure their tags and texts.
+TEST_F(EditTest, WidestTextOfAFieldOfRecords) {
+    struct record {
+        int before;
+        const char* text;
+        double after;
+    };
+    const record records[] = {{1, "short", 0}, {2, nullptr, 0}, {3, "a\tb", 0}, {4, "x", 0}};
+    EXPECT_EQ(kst_widest_text(&records[0].text, sizeof(record), 4), 9);
+    EXPECT_EQ(kst_widest_text(&records[0].text, sizeof(record), 2), 5);
+    EXPECT_EQ(kst_widest_text(&records[0].text, sizeof(record), 0), 0);
+    EXPECT_EQ(kst_string_cache_count(), 0) << "a width alone is not kept";
+}
+
 struct offset_case {
     const char* text;
     int cursor;

@@ -273,6 +273,9 @@ const int* kst_char_indices(const char* text);
 const int* kst_char_columns(const char* text);
 // The text's width, counted without keeping anything.
 int kst_text_columns(const char* text);
+// The widest of count texts (none counts 0) whose pointers stand stride bytes apart, as one field
+// of an array of records does.
+int kst_widest_text(const char* const* first_text, std::size_t stride, int count);
 // Width of one byte other than a tab (a tab's width depends on where it stands).
 int kst_byte_columns(unsigned char ch);
 // Forgets the measurements of a text when purge_text_cache is set.

@@ -8,40 +8,48 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <strings.h>
+#include <span>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
 #include "screen/screen.h"
 #include "widgets/widgets.h"
 
+namespace {
+
+// A status of "on" in any mix of case. Both letters fold alike in every locale, so the locale's
+// case rules need not be asked for every item.
+bool is_on(const char* status) {
+    return (status[0] | 0x20) == 'o' && (status[1] | 0x20) == 'n' && status[2] == '\0';
+}
+
+} // namespace
+
 std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
                                                 kst_item_tokens layout, const char* caller) {
     static const char empty_text[] = "";
     const int count = std::max(item_count, 0);
     std::vector<kst_list_item> items = kst_zeroed_records<kst_list_item>(count + 1, caller);
-    const int per_item = layout.per_item();
-    for (int i = 0; i < count; ++i) {
-        char** token = tokens + static_cast<std::ptrdiff_t>(i) * per_item;
-        kst_list_item& item = items[static_cast<std::size_t>(i)];
+    const std::ptrdiff_t per_item = layout.per_item();
+    const int text = kestro_vars.no_items ? -1 : layout.text_index();
+    const int status = layout.status ? layout.status_index() : -1;
+    const std::ptrdiff_t help = kestro_vars.item_help ? per_item - 1 : -1;
+    char** token = tokens;
+    for (kst_list_item& item : std::span(items.data(), static_cast<std::size_t>(count))) {
         item.tag = token[0];
-        item.text = kestro_vars.no_items ? empty_text : token[layout.text_index()];
-        if (layout.status) item.state = strcasecmp(token[layout.status_index()], "on") == 0 ? 1 : 0;
-        item.help = kestro_vars.item_help ? token[per_item - 1] : empty_text;
+        item.text = text >= 0 ? token[text] : empty_text;
+        if (status >= 0) item.state = is_on(token[status]) ? 1 : 0;
+        item.help = help >= 0 ? token[help] : empty_text;
+        token += per_item;
     }
     return items;
 }
 
 int kst_list_width(int item_count, const kst_list_item* items) {
     if (item_count <= 0) return 0;
-    int tag_width = 0;
-    int text_width = 0;
-    for (int i = 0; i < item_count; ++i) {
-        tag_width = std::max(tag_width, kst_text_columns(items[i].tag));
-        if (!kestro_vars.no_items)
-            text_width = std::max(text_width, kst_text_columns(items[i].text));
-    }
-    return tag_width + text_width;
+    const kst_list_widths w = kst_measure_items(items, item_count);
+    // The item texts are all empty under --no-items.
+    return w.tag + (kestro_vars.no_items ? 0 : w.text);
 }
 
 void kst_list_height(int* box_height, int* list_height, int item_count) {
@@ -89,12 +97,9 @@ bool kst_list_step(int key, const kst_list_page& page, int item_count, int* targ
 }
 
 kst_list_widths kst_measure_items(const kst_list_item* items, int item_count) {
-    kst_list_widths w;
-    for (int i = 0; i < item_count; ++i) {
-        w.tag = std::max(w.tag, kst_text_columns(items[i].tag));
-        w.text = std::max(w.text, kst_text_columns(items[i].text));
-    }
-    return w;
+    if (item_count <= 0) return {};
+    return {.tag = kst_widest_text(&items[0].tag, sizeof(kst_list_item), item_count),
+            .text = kst_widest_text(&items[0].text, sizeof(kst_list_item), item_count)};
 }
 
 void kst_clear_list_row(WINDOW* win, int row, int cols) {

@@ -230,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {.status = true},
                        {"a", "A", "On", "b", "B", "off"},
                        {{"a", "A", "", 1}, {"b", "B", "", 0}}},
+        ItemTokensCase{
+            "status_only_when_it_is_the_whole_word",
+            false,
+            false,
+            {.status = true},
+            {"a", "A", "oN", "b", "B", "o", "c", "C", "onn", "d", "D", "0n"},
+            {{"a", "A", "", 1}, {"b", "B", "", 0}, {"c", "C", "", 0}, {"d", "D", "", 0}}},
         ItemTokensCase{"status_without_texts_with_help",
                        true,
                        true,

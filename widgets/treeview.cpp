@@ -54,16 +54,14 @@ struct tree_widths {
 };
 
 tree_widths measure_tree(const kst_list_item* items, const int* depths, int item_count) {
+    const kst_list_widths widths = kst_measure_items(items, item_count);
     tree_widths w;
-    w.list = kst_list_width(item_count, items);
-    int deepest = 0;
-    for (int i = 0; i < item_count; ++i) {
-        w.shown = std::max(w.shown,
-                           kst_text_columns(kestro_vars.no_items ? items[i].tag : items[i].text));
-        deepest = std::max(deepest, depths[i]);
-    }
+    w.list = widths.tag + (kestro_vars.no_items ? 0 : widths.text);
+    w.shown = kestro_vars.no_items ? widths.tag : widths.text;
+    const int deepest = item_count > 0 ? *std::max_element(depths, depths + item_count) : 0;
     // A huge depth must not overflow: the indentation is capped far beyond any screen anyway.
-    w.indent = static_cast<int>(std::min<long long>(1LL * LEVEL_COLUMNS * deepest, INT_MAX / 4));
+    w.indent = static_cast<int>(
+        std::min<long long>(1LL * LEVEL_COLUMNS * std::max(deepest, 0), INT_MAX / 4));
     w.shown = std::min(w.shown, INT_MAX / 4);
     return w;
 }
