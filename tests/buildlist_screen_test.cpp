@@ -596,6 +596,37 @@ TEST(BuildlistScreenTest, ADigitNamingAnItemOfTheOtherListShowsIt) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// End and Home reach the ends of a long list at once; with a trace open the list scrolls there
+// step by step, and lands on the same rows.
+TEST(BuildlistScreenTest, EndAndHomeReachTheEndsOfTheList) {
+    for (const bool traced : {false, true}) {
+        Terminal t;
+        std::vector<std::string> head;
+        if (traced) head = {"--trace", t.home() + "/trace"};
+        t.run_kestro(numbered_list(head), quick_escape());
+        ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+        t.send_key(Key::End);
+        ASSERT_TRUE(wait_rows(t, first_row,
+                              {"              | |    Item 14          | |                     ||",
+                               "              | |    Item 15          | |                     ||",
+                               "              | |    Item 16          | |                     ||",
+                               "              | |    Item 17          | |                     ||",
+                               "              | |    Item 18          | |                     ||",
+                               "              | |    Item 19          | |                     ||",
+                               "              | |    Item 20          | |                     ||"}))
+            << traced << t.dump();
+        EXPECT_TRUE(highlighted(t, first_row + 6, left_text)) << traced << t.dump();
+        t.send_key(Key::Home);
+        ASSERT_TRUE(wait_rows(t, first_row,
+                              {"              | |    Item 1           | |                     ||",
+                               "              | |    Item 2           | |                     ||"}))
+            << traced << t.dump();
+        EXPECT_TRUE(highlighted(t, first_row, left_text)) << traced << t.dump();
+        t.send_key(Key::Esc);
+        EXPECT_EQ(t.wait_exit(), ExitStatus::exited(255));
+    }
+}
+
 // Each step of the scroll forward is traced as the row moves: where it stood, the new first
 // item and position, then the change itself.
 TEST(BuildlistScreenTest, ScrollingForwardTracesEachStep) {

@@ -197,6 +197,11 @@ void draw_columns(const buildlist_layout& l, int current) {
     kst_mouse_code_offset(0);
 }
 
+// kst_list_width from the widths measured once.
+int list_width(kst_list_widths widths) {
+    return widths.tag + (kestro_vars.no_items ? 0 : widths.text);
+}
+
 void choose_columns(buildlist_layout& l, int half, kst_list_widths widths) {
     const int avail = half - 6;
     if (kestro_vars.no_items || kestro_vars.no_tags) {
@@ -228,8 +233,7 @@ void lay_out(buildlist_layout& l, const char* title, const char* prompt, int hei
                               .prompt = prompt,
                               .list_height = list_height,
                               .own_rows = 6,
-                              .min_width =
-                                  std::max(2 * kst_list_width(l.item_count, l.items) + 13, 26),
+                              .min_width = std::max(2 * list_width(widths) + 13, 26),
                               .hline = false,
                               .prompt_margin = 4};
     int prompt_rows = 0;
@@ -287,9 +291,15 @@ void move_to(buildlist_layout& l, int* current, int target) {
     kst_trace_printf("# <--now_at %d\n", now);
     kst_trace_printf("# <--at_top %d\n", top);
     kst_trace_printf("# <--at_bot %d\n", bottom);
-    // The walks step by position, so that a jump across a long list costs one pass.
+    // The walks step by position, so that a jump across a long list costs one pass. The trace
+    // shows every step; with no trace open the list goes there at once.
     const std::vector<int>& e = c.entries;
+    const bool tracing = kestro_state.trace_output != nullptr;
     if (now >= bottom) {
+        if (!tracing && now >= top + l.page_rows) {
+            top = now + 1 - l.page_rows;
+            set_top(l, list, e[static_cast<std::size_t>(top)]);
+        }
         int tries = 0;
         while (now >= top + l.page_rows) {
             if (++tries > l.item_count) {
@@ -304,6 +314,10 @@ void move_to(buildlist_layout& l, int* current, int target) {
             set_top(l, list, next_top);
         }
     } else if (now < top) {
+        if (!tracing) {
+            top = std::max(now, 0);
+            set_top(l, list, e[static_cast<std::size_t>(top)]);
+        }
         int tries = 0;
         while (top > now && top > 0) {
             if (++tries > l.item_count) {
