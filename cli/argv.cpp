@@ -311,7 +311,13 @@ void unescape_argv(int* argcp, char*** argvp) {
     const int limit = *argcp + EXTRA_FILE_EXPANSIONS;
     int expansions = 0;
     for (int j = 1; j < *argcp;) {
-        char* entry = (*argvp)[j];
+        // Plain arguments, the most common words by far, are passed over in one go.
+        char** argv = *argvp;
+        const int argc = *argcp;
+        while (j < argc && !kst_may_be_option(argv[j]))
+            ++j;
+        if (j == argc) break;
+        char* entry = argv[j];
         if (strcmp(entry, "--") == 0) {
             kst_argv_remove(argcp, argvp, j, 1);
             ++j; // what followed the marker is an argument, whatever it looks like

@@ -228,6 +228,12 @@ int kst_run(int argc, char** argv);
 const kst_option* kst_find_option(const char* token, unsigned mask);
 kst_opt kst_option_code(const char* token, unsigned mask);
 bool kst_is_option(const char* token);
+// Only a word that starts with "--" may be an option: any other is an argument, told apart
+// without a lookup (the words of a long list are mostly such). The word is an entry of an
+// argument array, never null.
+inline bool kst_may_be_option(const char* token) {
+    return token[0] == '-' && token[1] == '-';
+}
 int kst_option_number(char** argv, int* index);
 char* kst_option_string(char** argv, int* index);
 int process_common_options(int argc, char** argv, int start, bool reports);
@@ -242,6 +248,8 @@ bool kst_whole_number(const char* text, int base, int* value);
 const char* kst_button_name(int index);
 
 // --- widget_table.cpp: widget rows, adapters and the usage text ---
+// offset_add: on the way in, the widget's tokens when the caller has counted them already (else
+// 0); on the way out, the tokens the widget consumed.
 using kst_widget_adapter = int (*)(const char* title, char** av, int* offset_add);
 struct kst_widget_row {
     kst_opt code;
@@ -266,7 +274,9 @@ struct kst_widget_args {
     char** items; // into the argument array
     int consumed; // tokens the widget takes, its option included
 };
-kst_widget_args kst_convert_widget_args(kst_opt code, char** av);
+// tokens: the widget's tokens as kst_count_tokens counts them, when counted already (0: counts
+// them), so that a long list is walked once.
+kst_widget_args kst_convert_widget_args(kst_opt code, char** av, int tokens = 0);
 
 // --- argv.cpp: argument files, KESTROOPTS and the tokenizer ---
 char** kst_string_to_argv(char* text); // nullptr when the text holds no token; free() the array

@@ -3,6 +3,7 @@
 // can trust.
 #include "cli/kestro.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -55,6 +56,11 @@ bool early_scan(int* argc, char*** argv) {
     bool keep_tite = false;
     for (int j = 1; j < *argc;) {
         char** av = *argv;
+        // The plain words in between are passed over in one go.
+        const int count = *argc;
+        while (j < count && !kst_may_be_option(av[j]))
+            ++j;
+        if (j == count) break;
         kst_opt code = kst_option_code(av[j], KST_PASS_ALL);
         switch (code) {
         case kst_opt::help:
@@ -146,7 +152,9 @@ std::deque<std::string> tidied_arguments;
 
 // Prompt-like arguments are tidied once here, so every widget sees the same text.
 void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
-    for (int j = first; j < first + tokens && j + 1 < argc; ++j) {
+    const int end = std::min(first + tokens, argc - 1);
+    for (int j = first; j < end; ++j) {
+        if (!kst_may_be_option(argv[j])) continue;
         kst_opt code = kst_option_code(argv[j], KST_PASS_ALL);
         if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
             code == kst_opt::hline || code == kst_opt::title)
@@ -244,7 +252,7 @@ int kst_run(int argc, char** argv) {
         // Only the widget that holds a password hides its result, so a chained box after a
         // password box traces its own result again.
         kst_trace_hide_result(false);
-        int consumed = 0;
+        int consumed = tokens; // counted once: the adapter takes them from here
         last_code = row->adapter(kestro_vars.title, argv + r, &consumed);
         if (last_code == KST_OK || last_code == KST_HELP || last_code == KST_EXTRA ||
             last_code == KST_ITEM_HELP)

@@ -38,8 +38,24 @@ void take_box(char** av, int first, kst_widget_args* a) {
     a->width = number_at(av, first + 2);
 }
 
-// Token 4 is the list (or form) height; the items follow it.
-void take_items(char** av, int per_item, kst_widget_args* a) {
+// The items that the given number of item tokens make, per_item tokens each.
+int whole_items(int tokens, int per_item) {
+    char message[256];
+    if (tokens < per_item) {
+        snprintf(message, sizeof message, "Expected %d arguments, found only %d", per_item, tokens);
+        kst_usage_error(message);
+    }
+    if (tokens % per_item != 0) {
+        snprintf(message, sizeof message, "Expected %d arguments, found extra %d", per_item,
+                 tokens % per_item);
+        kst_usage_error(message);
+    }
+    return tokens / per_item;
+}
+
+// Token 4 is the list (or form) height; the items follow it, up to the widget's last token
+// (tokens counts the widget option too), so the long list is not counted again.
+void take_items(char** av, int tokens, int per_item, kst_widget_args* a) {
     a->numbers[0] = number_at(av, 4);
     if (!has_token(av, 4)) {
         int end = 1;
@@ -50,7 +66,7 @@ void take_items(char** av, int per_item, kst_widget_args* a) {
         return;
     }
     a->items = av + 5;
-    a->item_count = kst_count_items(a->items, per_item);
+    a->item_count = tokens > 5 && !kst_is_option(av[5]) ? whole_items(tokens - 5, per_item) : 0;
     a->consumed = 5 + per_item * a->item_count;
 }
 
@@ -66,7 +82,7 @@ void take_optional(char** av, int tokens, kst_widget_args* a) {
 }
 
 kst_widget_args convert(kst_opt code, char** av, int* offset_add) {
-    kst_widget_args a = kst_convert_widget_args(code, av);
+    kst_widget_args a = kst_convert_widget_args(code, av, *offset_add);
     *offset_add = a.consumed;
     return a;
 }
@@ -315,9 +331,9 @@ void write_lines(FILE* out, const char* const* lines, size_t count, const char* 
 
 } // namespace
 
-kst_widget_args kst_convert_widget_args(kst_opt code, char** av) {
+kst_widget_args kst_convert_widget_args(kst_opt code, char** av, int tokens) {
     kst_widget_args a{};
-    int tokens = kst_count_tokens(av);
+    if (tokens <= 0) tokens = kst_count_tokens(av);
     a.consumed = tokens;
     switch (code) {
     case kst_opt::yesno:
@@ -349,32 +365,32 @@ kst_widget_args kst_convert_widget_args(kst_opt code, char** av) {
         break;
     case kst_opt::mixedgauge:
         take_box(av, 1, &a);
-        take_items(av, 2, &a);
+        take_items(av, tokens, 2, &a);
         break;
     case kst_opt::menu:
     case kst_opt::inputmenu:
         take_box(av, 1, &a);
-        take_items(av, item_tokens(1), &a);
+        take_items(av, tokens, item_tokens(1), &a);
         break;
     case kst_opt::checklist:
     case kst_opt::radiolist:
     case kst_opt::buildlist:
         take_box(av, 1, &a);
-        take_items(av, item_tokens(2), &a);
+        take_items(av, tokens, item_tokens(2), &a);
         break;
     case kst_opt::treeview:
         take_box(av, 1, &a);
-        take_items(av, item_tokens(3), &a);
+        take_items(av, tokens, item_tokens(3), &a);
         a.consumed = tokens;
         break;
     case kst_opt::form:
     case kst_opt::passwordform:
         take_box(av, 1, &a);
-        take_items(av, 8 + (kestro_vars.item_help ? 1 : 0), &a);
+        take_items(av, tokens, 8 + (kestro_vars.item_help ? 1 : 0), &a);
         break;
     case kst_opt::mixedform:
         take_box(av, 1, &a);
-        take_items(av, 9 + (kestro_vars.item_help ? 1 : 0), &a);
+        take_items(av, tokens, 9 + (kestro_vars.item_help ? 1 : 0), &a);
         break;
     case kst_opt::calendar:
     case kst_opt::timebox:
@@ -424,26 +440,15 @@ const kst_widget_row* kst_find_widget(kst_opt code) {
 
 int kst_count_tokens(char** av) {
     int count = 1;
-    while (av[count] != nullptr &&
-           !(kst_is_option(av[count]) && kst_find_option(av[count], KST_PASS_ALL) != nullptr))
+    while (av[count] != nullptr && !(kst_may_be_option(av[count]) && kst_is_option(av[count]) &&
+                                     kst_find_option(av[count], KST_PASS_ALL) != nullptr))
         ++count;
     return count;
 }
 
 int kst_count_items(char** av, int per_item) {
     if (av[0] == nullptr || kst_is_option(av[0])) return 0;
-    int tokens = kst_count_tokens(av);
-    char message[256];
-    if (tokens < per_item) {
-        snprintf(message, sizeof message, "Expected %d arguments, found only %d", per_item, tokens);
-        kst_usage_error(message);
-    }
-    if (tokens % per_item != 0) {
-        snprintf(message, sizeof message, "Expected %d arguments, found extra %d", per_item,
-                 tokens % per_item);
-        kst_usage_error(message);
-    }
-    return tokens / per_item;
+    return whole_items(kst_count_tokens(av), per_item);
 }
 
 int kst_token_number(char** av, int index) {
