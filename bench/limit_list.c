@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
             }
         }
         if (kind == TREE) {
-            const int d = atoi(item[3]);
+            int d = 0;
+            for (const char* p = item[3]; *p >= '0' && *p <= '9'; ++p)
+                d = d * 10 + (*p - '0');
             if (d > deepest) deepest = d;
         }
     }

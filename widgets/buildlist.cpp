@@ -102,6 +102,18 @@ void build_column(buildlist_layout& l, int list) {
         if (side_of(l.items[i]) == list) e.push_back(i);
 }
 
+// Both lists refilled in one pass over the items.
+void build_columns(buildlist_layout& l) {
+    std::vector<int>& left = l.columns[LEFT].entries;
+    std::vector<int>& right = l.columns[RIGHT].entries;
+    left.clear();
+    right.clear();
+    const kst_list_item* const items = l.items;
+    const int count = l.item_count;
+    for (int i = 0; i < count; ++i)
+        (items[i].state != 0 ? right : left).push_back(i);
+}
+
 int next_in_column(const buildlist_layout& l, int item, int list) {
     const int pos = position_of(l, item, list);
     if (pos < 0) return first_in_column(l, list);
@@ -353,8 +365,7 @@ void toggle_item(buildlist_layout& l, int* current, int state_count, bool reorde
             right.erase(std::remove(right.begin(), right.end(), c), right.end());
         }
     } else {
-        build_column(l, LEFT);
-        build_column(l, RIGHT);
+        build_columns(l);
     }
     if (l.columns[list].top_item == c) set_top(l, list, next);
     fix_top_item(l, c, side_of(item));
@@ -489,8 +500,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
     } catch (const std::bad_alloc&) {
         kst_fatal_error("cannot allocate memory in kst_buildlist");
     }
-    build_column(l, LEFT);
-    build_column(l, RIGHT);
+    build_columns(l);
     int result = KST_UNKNOWN;
 
     // An empty build list has no current item (-1): the list keys have nothing to act on.

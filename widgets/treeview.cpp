@@ -207,9 +207,16 @@ void tree_view::toggle() {
     draw_page();
 }
 
+// A depth is a decimal number read from the start of the token. The usual token, a few digits
+// and nothing else, is read here; any other goes to strtol (blanks, a sign, a long number).
 int parse_depth(const char* token) {
-    const long value = strtol(token, nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    int value = 0;
+    int digits = 0;
+    for (; digits < 9 && token[digits] >= '0' && token[digits] <= '9'; ++digits)
+        value = value * 10 + (token[digits] - '0');
+    if (digits > 0 && token[digits] == '\0') return value;
+    const long number = strtol(token, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
 // The tags of the items that are on, each after a separator when one is needed, so none follows
