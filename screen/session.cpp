@@ -431,7 +431,14 @@ void kst_drop_alternate_screen(FILE* stream) {
     // refresh for the lone --clear), so the switch back cannot overtake it.
     write_bytes(fd, exit_ca_mode);
     if (capability_present(clear_screen)) write_bytes(fd, clear_screen);
-    // Without the strings, ending curses leaves the last box on the normal screen.
+    // Without the strings, ending curses leaves the last box on the normal screen. The wide
+    // library sends what it looks up, not what term.h's names point at, so each string is emptied
+    // where the lookup finds it too: a second switch back would also put the cursor back where
+    // the run began, and the shell's prompt would land on the box.
+    for (const char* name : {"smcup", "rmcup"}) {
+        char* text = tigetstr(name);
+        if (capability_present(text)) *text = '\0';
+    }
     enter_ca_mode = nullptr;
     exit_ca_mode = nullptr;
 }

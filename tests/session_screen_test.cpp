@@ -136,7 +136,8 @@ TEST(SessionScreenTest, InputFdSuppliesTheKeys) {
 }
 
 // xterm's alternate-screen strings are of the private-mode kind: without --keep-tite the last box
-// stays on the normal screen, with it the screen from before the run comes back.
+// stays on the normal screen with the cursor below it, with it the screen from before the run
+// comes back.
 TEST(SessionScreenTest, TheLastBoxStaysUnlessKeepTite) {
     struct Case {
         std::vector<std::string> options;
@@ -153,6 +154,10 @@ TEST(SessionScreenTest, TheLastBoxStaysUnlessKeepTite) {
         EXPECT_EQ(t.contains("Hello, world"), c.box_stays)
             << testing::PrintToString(c.options) << "\n"
             << t.dump();
+        // The shell's prompt comes below the box that stays, not back where the run began.
+        if (c.box_stays) {
+            EXPECT_EQ(t.cursor().row, t.height() - 1) << t.dump();
+        }
         EXPECT_EQ(t.mode_faults(), "");
     }
 }
