@@ -295,6 +295,87 @@ TEST(TextboxScreenTest, SearchesForwardsAndBackwards) {
     }
 }
 
+// Searches through files larger than the search reads at once, and over lines that hold the
+// pattern only past the characters a line keeps, which no search finds.
+struct SearchCase {
+    const char* name;
+    const char* file;
+    std::vector<std::string> head;
+    std::vector<Input> strokes;
+    const char* top; // the top text row once the keys are done and "ll" moved the text
+    int bells;
+};
+
+class TextboxSearchTest : public testing::TestWithParam<SearchCase> {};
+
+// "far": "needle" on lines 0 and 25000 of 30000, about 300 KB. "long": "needle" at column 2100
+// of the second line and on the line after the next thirty. "tabs": a tab between a and b.
+std::string search_file(const std::string& name) {
+    if (name == "far") return numbered_lines(30000, 0, 25000);
+    if (name == "long")
+        return "first\n" + std::string(2100, 'a') + "needle\n" + numbered_lines(30) +
+               "needle here\n" + numbered_lines(30);
+    return "first\n" + numbered_lines(20) + "a\tb\n" + numbered_lines(20);
+}
+
+TEST_P(TextboxSearchTest, TheFoundLineIsTheTopOfThePage) {
+    const SearchCase& c = GetParam();
+    Terminal t;
+    write_file(t.home() + "/text", search_file(c.file));
+    t.run_kestro(textbox(t, "text", c.head));
+    ASSERT_TRUE(t.wait_for_text("< EXIT >")) << t.dump();
+    send(t, c.strokes);
+    t.type("ll");
+    ASSERT_TRUE(top_row_is(t, c.top)) << t.dump();
+    EXPECT_EQ(t.bells(), c.bells);
+    finish(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextboxSearches, TextboxSearchTest,
+    testing::ValuesIn(std::vector<SearchCase>{
+        {"forward far into the file", "far", {}, {std::string("/needle\r")}, "ine 25000 needle", 0},
+        {"forward past the last match",
+         "far",
+         {},
+         {std::string("/needle\rn")},
+         "ine 25000 needle",
+         1},
+        {"backward from the end",
+         "far",
+         {},
+         {Key::End, std::string("?needle\r")},
+         "ine 25000 needle",
+         0},
+        {"backward to the first line",
+         "far",
+         {},
+         {Key::End, std::string("?needle\rN")},
+         "ine 0000 needle",
+         0},
+        {"nothing above the first line",
+         "far",
+         {},
+         {Key::End, std::string("?needle\rNN")},
+         "ine 0000 needle",
+         1},
+        {"forward over a match past the kept characters",
+         "long",
+         {},
+         {std::string("/needle\r")},
+         "eedle here",
+         0},
+        {"backward over it", "long", {}, {Key::End, std::string("?needle\rN")}, "eedle here", 1},
+        {"a blank matches an expanded tab",
+         "tabs",
+         {"--tab-correct"},
+         {std::string("/a       b\r")},
+         "       b",
+         0},
+        {"but not a tab left as it is", "tabs", {}, {std::string("/a       b\r")}, "irst", 1},
+    }),
+    case_name<SearchCase>);
+
 TEST(TextboxScreenTest, TheSearchBoxOpensOverTheText) {
     Terminal t;
     write_file(t.home() + "/lines", numbered_lines(50));

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,6 +21,7 @@
 #include "cli/kestro.h"
 #include "interact/keys.h"
 #include "screen/screen.h"
+#include "widgets/textbox_find.h"
 
 constexpr key_binding textbox_bindings[] = {
     KST_HELP_KEYS,
@@ -92,20 +93,9 @@ off_t file_position(int fd) {
     return where;
 }
 
-// Up to one block from the file position; short reads are continued, so that a block is only
-// short at the end of the file.
+// Up to one block from the file position; a block is only short at the end of the file.
 long read_block(int fd, char* into) {
-    long total = 0;
-    while (total < BLOCK_SIZE) {
-        const ssize_t got = read(fd, into + total, static_cast<size_t>(BLOCK_SIZE - total));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            kst_fatal_error("Error reading file");
-        }
-        if (got == 0) break;
-        total += got;
-    }
-    return total;
+    return kst_read_fully(fd, into, BLOCK_SIZE);
 }
 
 // The file and the one block of it in memory, with the line last read from it.
@@ -145,6 +135,7 @@ struct text_view {
     void back_lines(int n);
     void go_to_first_block();
     void go_to_last_block();
+    void go_to_line(off_t line);
     bool follow_changes();
     bool line_contains(const char* pattern) const {
         return std::string_view(line.data(), static_cast<size_t>(line_length)).find(pattern) !=
@@ -371,6 +362,13 @@ void text_view::go_to_last_block() {
         buffer[static_cast<size_t>(bytes_read)] = '\0';
     }
     read_pos = bytes_read;
+}
+
+// Stands at the line starting at `line`, with the text before it in the buffer as moving back
+// would have left it.
+void text_view::go_to_line(off_t line) {
+    load_block_at(std::max<off_t>(line - BACK_STEP, 0));
+    read_pos = static_cast<long>(std::min<off_t>(line - block_start, bytes_read));
 }
 
 // Where the reader stood, so that a search that finds nothing can put it back.
@@ -657,10 +655,20 @@ search_answer ask_pattern(const viewer_windows& w, std::vector<char>& buffer, in
 void search_text(text_view& v, int count, const char* pattern, bool forward) {
     const view_mark before = mark_of(v);
     bool found = false;
+    // Whether a line may hold the pattern shows in its bytes, unless --tab-correct can turn the
+    // file's tabs into the pattern's blanks; then every line is read and tested.
+    std::optional<kst_line_finder> finder;
+    if (!v.tab_correct || strpbrk(pattern, " \t") == nullptr)
+        finder.emplace(v.fd, v.file_size, pattern, LINE_LIMIT);
     if (forward) {
         // From the page's second line: the first is already in view.
         v.back_lines(count - 1);
         for (;;) {
+            if (finder) {
+                const off_t line = finder->next_line_from(v.block_start + v.read_pos);
+                if (line < 0) break;
+                v.go_to_line(line);
+            }
             v.read_text_line();
             if (v.line_contains(pattern)) {
                 found = true;
@@ -671,13 +679,23 @@ void search_text(text_view& v, int count, const char* pattern, bool forward) {
     } else {
         v.back_lines(count + 1);
         for (;;) {
+            const off_t line = v.block_start + v.read_pos;
             v.read_text_line();
             if (v.line_contains(pattern)) {
                 found = true;
                 break;
             }
             if (v.at_top) break;
-            v.back_lines(2);
+            if (!finder) {
+                v.back_lines(2);
+                continue;
+            }
+            // To the candidate line's start, as stepping back line by line would have come.
+            const off_t end = finder->last_line_end_before(line);
+            if (end < 0) break;
+            v.go_to_line(end);
+            v.at_end = false;
+            v.back_lines(1);
         }
     }
     if (found) {
