@@ -4,7 +4,8 @@
 #   End:    kestro --textbox FILE 0 0, End once the first page is drawn, then Enter; against
 #           less -n +G FILE and q once its last page is drawn.
 #   search: kestro's "/" from the first page for a text that is not in the file, and for one that
-#           is only on its last line; against grep -c for the same text over the file.
+#           is only on its last line, and "?" from the last page for the text that is not there;
+#           against grep -c for the same text over the file.
 # Prints the median CPU time (user + system) and peak memory of each, and the ratios; with
 # valgrind installed also the instruction counts of the End runs (SEARCH_CALLGRIND=1 counts the
 # searches too, which takes minutes).
@@ -78,6 +79,13 @@ search_kestro() {
     drive "$first" 's:/' 'w:Search' "s:$text\\r" "$found" 's:\r' -- "$@" \
         "$kestro" --textbox "$file" 0 0
 }
+# From the last page, "?", the text, Enter: a backward search over the whole file.
+search_back_kestro() {
+    text=$1
+    shift
+    drive "$first" 's:\eOF' "$last" 's:?' 'w:Search' "s:$text\\r" 'w:\a' 's:\r' -- "$@" \
+        "$kestro" --textbox "$file" 0 0
+}
 grep_count() {
     # grep's status tells whether the text was found, which is no failure here.
     /usr/bin/time -f '%U %S %M 0' -o "$work/time" grep -c "$1" "$file" >/dev/null || true
@@ -105,6 +113,7 @@ report "less -n +G, q" "$less_end" "$less_end"
 absent=xQzvjWk
 grep_absent=$(measure grep_count "$absent")
 report "kestro / not found ($absent)" "$(measure search_kestro "$absent" 'w:\a')" "$grep_absent"
+report "kestro ? not found, from the end" "$(measure search_back_kestro "$absent")" "$grep_absent"
 report "grep -c $absent" "$grep_absent" "$grep_absent"
 grep_last=$(measure grep_count ZqjxwvEND)
 report "kestro / found on the last line" "$(measure search_kestro ZqjxwvEND "$last")" "$grep_last"
