@@ -155,9 +155,10 @@ char* kst_room_for_one_more_character() {
     const size_t capacity =
         on_heap() ? static_cast<size_t>(kestro_vars.result_size) : ARRAY_TEXT + 1;
     const size_t length = strlen(kestro_vars.input_result);
-    if (length + 2 <= capacity) return kestro_vars.input_result;
-    // Appending doubles the buffer; the two padding characters are cut off again.
-    kst_add_result("  ");
+    // A character typed in a UTF-8 locale takes up to four bytes.
+    if (length + 5 <= capacity) return kestro_vars.input_result;
+    // Appending doubles the buffer; the padding is cut off again.
+    kst_add_result("    ");
     kestro_vars.input_result[length] = '\0';
     return kestro_vars.input_result;
 }

@@ -331,6 +331,23 @@ TEST(InputboxScreenTest, MaxInputBeyondTheResultArrayKeepsEveryCharacter) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// A character of several bytes typed where the buffer has room for one more byte only: the
+// buffer grows by a whole character, not by a byte.
+TEST(InputboxScreenTest, AWideCharacterAtTheEndOfTheResultArrayIsKeptWhole) {
+    const std::string init(2047, 'a');
+    harness::RunOptions options;
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    Terminal t;
+    t.run_kestro({"--max-input", "3000", "--inputbox", "Name:", "10", "40", init}, options);
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
+    t.type("\u20ac\u20ac");
+    ASSERT_TRUE(t.wait_for_text("a?? ")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(t.stderr_bytes(), init + "\u20ac\u20ac");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 TEST(InputboxScreenTest, ChainedBoxesWriteTheirResultsWithTheWidgetSeparator) {
     struct Case {
         std::vector<std::string> options;
