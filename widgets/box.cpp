@@ -3,6 +3,7 @@
 #include "widgets/widgets.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "interact/keys.h"
 #include "screen/screen.h"
@@ -13,27 +14,53 @@ kst_heap_text kst_prompt_copy(const char* prompt, bool tabs_to_blanks) {
     return copy;
 }
 
+// What start-up accepts too: a box may reach past the bottom or the right edge (placed there by
+// --begin), but no further than the screen is large, and its corner is on the screen.
 bool kst_box_fits_screen(int height, int width) {
+    const int lines = kst_screen_lines();
+    const int columns = kst_screen_cols();
     const int top = kst_box_top(height);
     const int left = kst_box_left(width);
-    return height > 0 && width > 0 && top >= 0 && left >= 0 && top + height <= kst_screen_lines() &&
-           left + width <= kst_screen_cols();
+    return height > 0 && width > 0 && height <= lines && width <= columns && top >= 0 &&
+           left >= 0 && top < lines && left < columns;
 }
 
-void kst_wait_for_room() {
+bool kst_room_needed::allows(int box_height, int box_width) {
+    if (started)
+        return kst_box_fits_screen(box_height, box_width) && box_height >= height &&
+               box_width >= width;
+    started = true;
+    height = std::min(height, box_height);
+    width = std::min(width, box_width);
+    return true;
+}
+
+bool kst_wait_for_room(int milliseconds) {
     static const char notice[] = "The terminal is too small for this box.";
     kst_clear_screen();
     wattrset(stdscr, kst_attr(screen_color));
     mvwaddnstr(stdscr, 0, 0, notice, std::max(getmaxx(stdscr), 0));
     wrefresh(stdscr);
-    wtimeout(stdscr, -1);
-    // Keys typed meanwhile have no box to go to; a failed read is not a key either, so it only
-    // keeps the wait from spinning.
-    for (int key = wgetch(stdscr); key != KEY_RESIZE; key = wgetch(stdscr))
-        if (key == ERR) napms(50);
-    kst_catch_resize(stdscr);
-    kst_clear_screen();
-    kst_draw_backtitle();
+    // Keys typed meanwhile have no box to go to; a failed read is not a key either.
+    constexpr int NAP_MS = 50;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    wtimeout(stdscr, milliseconds < 0 ? -1 : NAP_MS);
+    while (milliseconds < 0 || std::chrono::steady_clock::now() < end) {
+        const int key = wgetch(stdscr);
+        if (key == KEY_RESIZE) {
+            kst_catch_resize(stdscr);
+            kst_clear_screen();
+            kst_draw_backtitle();
+            return true;
+        }
+        // Without a time limit a failed read only keeps the wait from spinning.
+        if (key == ERR && milliseconds < 0) napms(NAP_MS);
+    }
+    return false;
+}
+
+void kst_wait_for_room() {
+    kst_wait_for_room(-1);
 }
 
 WINDOW* kst_open_widget_box(int height, int width, const char* name, const key_binding* table,

@@ -57,7 +57,21 @@ int kestro_progressbox(const char* title, const char* prompt, int height, int wi
 // while it does not, kst_wait_for_room shows a one-line notice and waits for the next resize, and
 // the widget keeps its state. Only at start-up is a terminal too small for a box an error.
 bool kst_box_fits_screen(int height, int width);
+// The least a box needs of the terminal after a resize: the rows and columns of its fixed parts,
+// lowered to the size it had at start-up (a script may ask for a box smaller than its parts).
+struct kst_room_needed {
+    int height = 0;
+    int width = 0;
+    bool started = false;
+    // Whether a box of this size, for the screen as it is now, may be made: the first time (at
+    // start-up, where a box too large is an error of its own) always, and after a resize when
+    // it fits the screen with the room.
+    bool allows(int box_height, int box_width);
+};
 void kst_wait_for_room();
+// The same wait for at most the given milliseconds (a box that counts down goes on counting):
+// true once a resize came, false when the time ran out first with the notice still shown.
+bool kst_wait_for_room(int milliseconds);
 // The opening every widget's box shares, once its final size is known: the size report and
 // check, placement (centred, or at --begin), the window with its key table and button hot keys,
 // the mouse origin and the two-tone frame. The caller draws what is inside.
