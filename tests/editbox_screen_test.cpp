@@ -86,6 +86,9 @@ const EditCase edit_cases[] = {
      then_ok({Key::Right, Key::Backspace}), 0, "bcdef\n"},
     {"a join past the limit is refused", "abc\ndef\n", {"--max-input", "5"},
      then_ok({Key::Down, Key::Backspace}), 0, "abc\ndef\n"},
+    // The line buffer grows with the line, so the largest limit costs nothing up front.
+    {"the largest max input", "abc\n", {"--max-input", "2147483647"},
+     then_ok({Key::End, std::string("xyz")}), 0, "abcxyz\n"},
 };
 // clang-format on
 

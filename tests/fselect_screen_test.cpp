@@ -214,6 +214,26 @@ TEST(FselectScreenTest, CompletingTheSelectedDirectoryAddsASlashAndListsIt) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// The entry grows with the path: the largest --max-input costs nothing up front, and typing and
+// completing past the first buffer's size still work.
+TEST(FselectScreenTest, TheLargestMaxInputShowsAndTakesALongPath) {
+    tree files;
+    ASSERT_TRUE(files.made());
+    Terminal t;
+    t.run_kestro(selector("--fselect", "./alpha/", {"--max-input", "2147483647"}), files.options());
+    ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.stderr_bytes() << t.dump();
+    // Names are listed, and so completed, only in directories whose path is shorter than 2,047
+    // bytes; the path typed on after that may be longer.
+    std::string long_part;
+    for (int k = 0; k < 1000; ++k)
+        long_part += "./";
+    const std::string tail(1500, 'x');
+    send(t, {long_part + "l", std::string(" "), tail, Key::Enter});
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "./alpha/" + long_part + "leaf.txt" + tail);
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // A control character in a name shows in its printable form, in the list and in the entry.
 TEST(FselectScreenTest, ANewlineInANameShowsAsItsPrintableForm) {
     tree files;

@@ -245,20 +245,25 @@ bool make_window(WINDOW* parent, calendar_box& b) {
     return b.window != nullptr;
 }
 
-// Sizes, creates and draws the whole calendar for the requested size. False when the week start
-// is negative or a sub-box cannot be made; the box window is then kept for the clean-up.
-bool build_calendar(calendar_windows& w, const char* title, const char* prompt, int height,
-                    int width, const char** labels, const std::tm& date, name_cache& names) {
+// The box's size for the requested one on the screen as it is now.
+void size_calendar(const char* title, const char* prompt, const char** labels, int* height,
+                   int* width) {
     int min_width = MIN_WIDTH;
     kst_widen_for_buttons(labels, &min_width);
-    kst_auto_size(title, prompt, &height, &width, 0, min_width);
-    height += EXTRA_ROWS;
+    kst_auto_size(title, prompt, height, width, 0, min_width);
+    *height += EXTRA_ROWS;
     // Sizing left the grid's rows out; a box taller than the screen cannot be made at all, so
     // the prompt gives up its rows instead. A given width that cannot hold the grid is widened
     // as an automatic one would be, as far as the screen allows.
     const int shadow = kestro_state.use_shadow ? 1 : 0;
-    height = std::min(height, std::max(kst_screen_lines() - shadow, 1));
-    width = std::max(width, std::min(min_width, kst_screen_cols() - 2 * shadow));
+    *height = std::min(*height, std::max(kst_screen_lines() - shadow, 1));
+    *width = std::max(*width, std::min(min_width, kst_screen_cols() - 2 * shadow));
+}
+
+// Creates and draws the whole calendar at the size size_calendar gave. False when the week start
+// is negative or a sub-box cannot be made; the box window is then kept for the clean-up.
+bool build_calendar(calendar_windows& w, const char* title, const char* prompt, int height,
+                    int width, const char** labels, const std::tm& date, name_cache& names) {
     w.box = kst_open_widget_box(height, width, "calendar", calendar_bindings, labels);
     w.height = height;
     w.width = width;
@@ -429,10 +434,21 @@ int kestro_calendar(const char* title, const char* prompt, int height, int width
     int focus = kst_default_button();
     int result = KST_UNKNOWN;
     bool rebuild = true;
+    // The month and year boxes and the day grid inside the frame, as place_boxes puts them.
+    kst_room_needed room{.height = 15, .width = 34};
     while (result == KST_UNKNOWN) {
         if (rebuild) {
             prompt_copy = kst_prompt_copy(prompt);
-            if (!build_calendar(w, title, prompt_copy.get(), height, width, labels, date, names))
+            int box_height = height;
+            int box_width = width;
+            size_calendar(title, prompt_copy.get(), labels, &box_height, &box_width);
+            // The date and the focus wait for a terminal the calendar fits on again.
+            if (!room.allows(box_height, box_width)) {
+                kst_wait_for_room();
+                continue;
+            }
+            if (!build_calendar(w, title, prompt_copy.get(), box_height, box_width, labels, date,
+                                names))
                 return KST_ERROR;
             rebuild = false;
         }

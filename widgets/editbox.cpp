@@ -216,10 +216,14 @@ struct editor {
     const char* line(int i) const { return lines[static_cast<std::size_t>(i)].c_str(); }
 };
 
-void lay_out(editbox_windows& w, const editor& e, const char* title, int height, int width) {
+// The box's size for the requested one on the screen as it is now.
+void size_box(const editor& e, const char* title, int* height, int* width) {
     int min_width = kst_screen_cols() * 3 / 4;
     kst_widen_for_buttons(e.labels, &min_width);
-    kst_auto_size(title, "", &height, &width, kst_screen_lines() * 3 / 4, min_width);
+    kst_auto_size(title, "", height, width, kst_screen_lines() * 3 / 4, min_width);
+}
+
+void lay_out(editbox_windows& w, const editor& e, const char* title, int height, int width) {
     w.box = kst_open_widget_box(height, width, "editbox", editbox_bindings, e.labels);
     w.height = height;
     w.width = width;
@@ -343,11 +347,13 @@ void join_line(const editbox_windows& w, editor& e) {
 // Hands one key to the line editor on a copy of the current line; true when it took the key.
 bool edit_current(const editbox_windows& w, editor& e, int key, int fkey) {
     std::string& line = e.lines[static_cast<std::size_t>(e.current)];
-    // A line loaded longer than the limit gets a buffer of its own size: it can be edited and
-    // shortened without losing its end, but it cannot grow.
-    const std::size_t room = std::max(line.size(), static_cast<std::size_t>(kst_input_limit(-1)));
+    // The buffer grows with the lines: it holds the line, the one character a key may add (of at
+    // most four bytes) and the terminator, so that a --max-input as large as an int costs nothing
+    // up front. The line editor refuses a character that would pass the limit; a line loaded
+    // longer than that can be edited and shortened without losing its end, but it cannot grow.
+    const std::size_t room = line.size() + 4;
     try {
-        if (e.buffer.size() < room + 1) e.buffer.assign(room + 1, '\0');
+        if (e.buffer.size() < room + 1) e.buffer.resize(std::max(room + 1, 2 * e.buffer.size()));
     } catch (const std::bad_alloc&) {
         kst_fatal_error("cannot allocate memory in kst_editbox");
     }
@@ -422,11 +428,6 @@ int kst_editbox(const char* title, std::vector<std::string>& lines, int* line_sl
     editor e(lines);
     e.line_slots = *line_slots;
     e.labels = kst_labels_ok_cancel();
-    try {
-        e.buffer.assign(static_cast<std::size_t>(kst_input_limit(-1)) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kst_editbox");
-    }
     kst_trace_printf("# editbox args:\n");
     kst_trace_string("title", title);
     kst_trace_number("height", height);
@@ -444,10 +445,20 @@ int kst_editbox(const char* title, std::vector<std::string>& lines, int* line_sl
         editbox_windows w;
         bool rebuild = true;
         bool buttons_changed = false;
+        // The frames around one text row and one column.
+        kst_room_needed room{.height = 7, .width = 7};
         while (result == KST_UNKNOWN) {
             if (rebuild) {
+                int box_height = height;
+                int box_width = width;
+                size_box(e, title, &box_height, &box_width);
+                // The lines wait, edited as they are, for a terminal the box fits on again.
+                if (!room.allows(box_height, box_width)) {
+                    kst_wait_for_room();
+                    continue;
+                }
                 e.focus = kestro_vars.default_button >= 0 ? kst_default_button() : TEXT_FOCUS;
-                lay_out(w, e, title, height, width);
+                lay_out(w, e, title, box_height, box_width);
                 // A smaller window may leave the current line below the page.
                 if (e.current - e.top >= w.page) e.top = e.current - w.page + 1;
                 draw_page(w, e);

@@ -161,24 +161,37 @@ struct form_state {
     int button_count() const { return kst_count_buttons(labels); }
 };
 
-void lay_out(form_layout& f, const form_state& s, const char* title, const char* prompt, int height,
-             int width, int form_height, int min_width) {
-    const bool automatic = height == 0 || width == 0;
-    kst_auto_size(title, prompt, &height, &width, 4, std::max(min_width, 24) + 2);
+// The box's height and width and the form rows it shows, for the screen as it is now.
+void size_form(const char* title, const char* prompt, int form_height, int min_width, int* height,
+               int* width, int* rows) {
+    const bool automatic = *height == 0 || *width == 0;
+    kst_auto_size(title, prompt, height, width, 4, std::max(min_width, 24) + 2);
     const int shadow = kestro_state.use_shadow ? 1 : 0;
-    int rows = 0;
     if (automatic) {
-        rows = std::min(form_height, kst_screen_lines() - shadow - height);
-        rows = std::max(rows, 1);
-        height += rows;
+        *rows = std::min(form_height, kst_screen_lines() - shadow - *height);
+        *rows = std::max(*rows, 1);
+        *height += *rows;
     } else {
         // A box of a given height shows the form rows left below the prompt and above the
         // buttons, so the form window never reaches past the frame.
         int prompt_height = 0;
-        int prompt_width = width;
-        kst_auto_size(title, prompt, &prompt_height, &prompt_width, 0, width);
-        rows = std::max(1, std::min(form_height, height - prompt_height - 4));
+        int prompt_width = *width;
+        kst_auto_size(title, prompt, &prompt_height, &prompt_width, 0, *width);
+        *rows = std::max(1, std::min(form_height, *height - prompt_height - 4));
     }
+}
+
+// Whether the box can be made on the screen as it is now, with its form window inside it: below
+// the prompt rows lay_out gives the prompt.
+bool form_fits(const char* prompt, int height, int width, int rows) {
+    if (!kst_box_fits_screen(height, width) || width < 7) return false;
+    int prompt_rows = 0;
+    kst_layout_text(nullptr, prompt, height - 7, width - 2, &prompt_rows, nullptr);
+    return prompt_rows + rows + 3 <= height;
+}
+
+void lay_out(form_layout& f, const form_state& s, const char* title, const char* prompt, int height,
+             int width, int rows) {
     f.box = kst_open_widget_box(height, width, "formbox", formbox_bindings, s.labels);
     f.height = height;
     f.width = width;
@@ -529,11 +542,22 @@ int make_FORM_ELTs(const char* title, const char* prompt, int height, int width,
         form_layout f;
         kst_heap_text prompt_copy;
         bool rebuild = true;
+        bool resized = false;
         bool buttons_changed = false;
         while (result == KST_UNKNOWN) {
             if (rebuild) {
                 prompt_copy = kst_prompt_copy(prompt);
-                lay_out(f, s, title, prompt_copy.get(), height, width, form_height, min_width);
+                int box_height = height;
+                int box_width = width;
+                int rows = 0;
+                size_form(title, prompt_copy.get(), form_height, min_width, &box_height, &box_width,
+                          &rows);
+                // The typed values wait for a terminal the form fits on again.
+                if (resized && !form_fits(prompt_copy.get(), box_height, box_width, rows)) {
+                    kst_wait_for_room();
+                    continue;
+                }
+                lay_out(f, s, title, prompt_copy.get(), box_height, box_width, rows);
                 if (!editable(s.item())) {
                     s.current = 0;
                     while (s.current < item_count && !editable(s.item()))
@@ -593,6 +617,7 @@ int make_FORM_ELTs(const char* title, const char* prompt, int height, int width,
                 f.box = nullptr;
                 f.form = nullptr;
                 rebuild = true;
+                resized = true;
                 continue;
             }
             buttons_changed = form_key(f, s, key, fkey, &result);

@@ -306,15 +306,24 @@ bool open_list(selector& s, fselect_list* list, int column, const char* label, i
     return true;
 }
 
-// Sizes, creates and draws the box for the requested size; false when a part of it cannot be
-// made.
-bool lay_out(selector& s, const char* title, int height, int width, const char** labels) {
-    const int extra_rows = height != 0 ? 10 : 14;
-    if (height > 0) height += 10;
+// The narrowest box sizing gives: both list labels and the buttons.
+int narrowest_box(const char** labels) {
     int min_width =
         2 * std::max(kst_text_columns(DIRECTORIES_LABEL), kst_text_columns(FILES_LABEL)) + 8;
     kst_widen_for_buttons(labels, &min_width);
-    kst_auto_size(title, "", &height, &width, extra_rows, min_width);
+    return min_width;
+}
+
+// The box's size for the requested one on the screen as it is now.
+void size_selector(const char* title, const char** labels, int* height, int* width) {
+    const int extra_rows = *height != 0 ? 10 : 14;
+    if (*height > 0) *height += 10;
+    kst_auto_size(title, "", height, width, extra_rows, narrowest_box(labels));
+}
+
+// Creates and draws the box at the size size_selector gave; false when a part of it cannot be
+// made.
+bool lay_out(selector& s, const char* title, int height, int width, const char** labels) {
     s.box = kst_open_widget_box(height, width, "fselect", fselect_bindings, labels);
     s.height = height;
     s.width = width;
@@ -444,23 +453,25 @@ void place_cursor(selector& s, int focus, const char* text, int cursor) {
         wmove(s.box, 3 + list->current - list->top, list_column(s, *list));
 }
 
-// Writes part after the last "/" of the entry; false, with the text as it was, when the path
-// would pass the input limit.
-bool replace_last_part(char* text, int* cursor, const std::string& part) {
-    const std::size_t keep = static_cast<std::size_t>(fselect_last_part(text) - text);
+// Writes part after the last "/" of the entry, which is the result buffer and may move as it
+// grows; false, with the text as it was, when the path would pass the input limit.
+bool replace_last_part(char** text, int* cursor, const std::string& part) {
+    const std::size_t keep = static_cast<std::size_t>(fselect_last_part(*text) - *text);
     if (keep + part.size() > static_cast<std::size_t>(kst_input_limit(-1))) return false;
-    memcpy(text + keep, part.c_str(), part.size() + 1);
+    (*text)[keep] = '\0';
+    kst_add_result(part.c_str());
+    *text = kst_room_for_one_more_character();
     *cursor = static_cast<int>(keep + part.size());
     return true;
 }
 
 // Space: the selected name of a focused list, else the completion of what was typed.
-bool complete(selector& s, char* text, int* cursor, int focus) {
+bool complete(selector& s, char** text, int* cursor, int focus) {
     std::string part;
     if (const fselect_list* list = focused_list(s, focus)) {
         if (list->count == 0) return false;
         part = list->name(list->current);
-    } else if (!fselect_completion(s.directories, s.files, fselect_last_part(text), &part)) {
+    } else if (!fselect_completion(s.directories, s.files, fselect_last_part(*text), &part)) {
         return false;
     }
     return replace_last_part(text, cursor, part);
@@ -523,10 +534,9 @@ int run_selector(const char* title, const char* path, int height, int width, boo
     kst_trace_number("width", width);
     kst_note_output();
 
-    // The entry is the result buffer itself, edited in place.
+    // The entry is the result buffer itself, edited in place; it grows with the text.
     kst_set_result(path);
-    kst_make_room_for_input();
-    char* text = kestro_vars.input_result;
+    char* text = kst_room_for_one_more_character();
     int cursor = static_cast<int>(strlen(text));
     // The entry text when the lists were last read: an edit that leaves its directory part
     // alone only moves the selections.
@@ -537,9 +547,19 @@ int run_selector(const char* title, const char* path, int height, int width, boo
         selector s;
         s.with_files = with_files;
         bool rebuild = true;
+        // A list row, and the narrowest box sizing gives.
+        kst_room_needed room{.height = 11, .width = narrowest_box(labels)};
         while (result == KST_UNKNOWN) {
             if (rebuild) {
-                if (!lay_out(s, title, height, width, labels)) {
+                int box_height = height;
+                int box_width = width;
+                size_selector(title, labels, &box_height, &box_width);
+                // The typed path and the focus wait for a terminal the box fits on again.
+                if (!room.allows(box_height, box_width)) {
+                    kst_wait_for_room();
+                    continue;
+                }
+                if (!lay_out(s, title, box_height, box_width, labels)) {
                     result = KST_ERROR;
                     break;
                 }
@@ -584,7 +604,7 @@ int run_selector(const char* title, const char* path, int height, int width, boo
             switch (fkey != 0 ? key : 0) {
             case KSTK_TOGGLE:
             case KSTK_SELECT:
-                if (complete(s, text, &cursor, focus)) {
+                if (complete(s, &text, &cursor, focus)) {
                     draw_entry(s, text, cursor);
                     focus = ENTRY_FOCUS;
                 } else {
@@ -649,9 +669,12 @@ int run_selector(const char* title, const char* path, int height, int width, boo
                 // On a button a letter is a hot key or nothing.
                 const int button = fkey == 0 && key > 0 ? kst_match_button_hotkey(key, labels) : -2;
                 if (button >= 0) result = kst_ok_buttoncode(button);
-            } else if (kst_edit_line(text, &cursor, key, fkey, redraw) != 0) {
-                draw_entry(s, text, cursor);
-                focus = ENTRY_FOCUS;
+            } else {
+                text = kst_room_for_one_more_character();
+                if (kst_edit_line(text, &cursor, key, fkey, redraw) != 0) {
+                    draw_entry(s, text, cursor);
+                    focus = ENTRY_FOCUS;
+                }
             }
         }
 

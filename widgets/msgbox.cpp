@@ -177,7 +177,14 @@ class prompt_box {
     prompt_box& operator=(const prompt_box&) = delete;
 
     void select(int button) { button_ = button; }
-    void build();
+    // The box at its start-up size.
+    void open() {
+        size();
+        // A text row between the frame and the buttons, and the buttons' width.
+        room_ = {.height = extra_lines_ + 3, .width = min_width_};
+        room_.allows(height_, width_);
+        build();
+    }
     int show_once();
     int read_answer();
 
@@ -200,6 +207,8 @@ class prompt_box {
         max_offset_ = kst_draw_scrolling_text(win_, text_.get(), offset_, rows_, width_, true);
         kst_trace_screen(win_);
     }
+    void size();
+    void build();
     void rebuild_after_resize();
 
     const box_kind kind_;
@@ -216,18 +225,22 @@ class prompt_box {
     int height_ = 0;
     int width_ = 0;
     int rows_ = 0;
+    kst_room_needed room_;
 
     int button_ = 0;
     int offset_ = 0;
     int max_offset_ = 0;
 };
 
-void prompt_box::build() {
+void prompt_box::size() {
     kst_widen_for_buttons(labels_, &min_width_);
     text_ = kst_prompt_copy(prompt_);
     height_ = asked_height_;
     width_ = asked_width_;
     kst_auto_size(title_, text_.get(), &height_, &width_, extra_lines_, min_width_);
+}
+
+void prompt_box::build() {
     win_ = kst_open_widget_box(height_, width_, name(), bindings(), labels_);
     rows_ = height_ - 4;
     if (kind_ == box_kind::yes_no) draw_separator();
@@ -256,6 +269,9 @@ void prompt_box::rebuild_after_resize() {
     text_.reset();
     kst_prepare_redraw(win_);
     win_ = nullptr;
+    // The button and the scroll offset wait for a terminal the box fits on again.
+    for (size(); !room_.allows(height_, width_); size())
+        kst_wait_for_room();
     build();
 }
 
@@ -354,7 +370,7 @@ int kestro_msgbox(const char* title, const char* prompt, int height, int width, 
     prompt_box box(pauseopt != 0 ? box_kind::message : box_kind::info, labels, title, prompt,
                    height, width);
     box.select(kst_default_button());
-    box.build();
+    box.open();
     const int result = pauseopt != 0 ? box.read_answer() : box.show_once();
     kst_add_last_key(-1);
     return result;
@@ -370,7 +386,7 @@ int kestro_yesno(const char* title, const char* prompt, int height, int width) {
 
     prompt_box box(box_kind::yes_no, labels, title, prompt, height, width);
     box.select(kst_default_button());
-    box.build();
+    box.open();
     const int result = box.read_answer();
     kst_add_last_key(-1);
     return result;

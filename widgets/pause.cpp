@@ -4,6 +4,7 @@
 #include "widgets/widgets.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -52,14 +53,18 @@ class pause_box {
     pause_box& operator=(const pause_box&) = delete;
 
     WINDOW* window() const { return win_; }
-    void build();
-    void rebuild_after_resize();
+    void open();
+    // False when the time ran out while the terminal was too small for the box.
+    bool rebuild_after_resize(long long milliseconds_left);
     void draw(int remaining, int total);
     void draw_buttons() { kst_draw_buttons(win_, height_ - 2, 0, labels_, button_, false, width_); }
     int button() const { return button_; }
     void select(int button) { button_ = std::max(button, 0); }
 
   private:
+    void size();
+    void build();
+
     const char** const labels_;
     const char* const title_;
     const char* const prompt_;
@@ -69,10 +74,12 @@ class pause_box {
     kst_heap_text text_;
     int height_ = 0;
     int width_ = 0;
+    // The bar's frame below the top border, and the narrowest box sizing gives.
+    kst_room_needed room_{.height = 7, .width = 16};
     int button_ = 0;
 };
 
-void pause_box::build() {
+void pause_box::size() {
     text_ = kst_prompt_copy(prompt_);
     height_ = asked_height_;
     width_ = asked_width_;
@@ -80,16 +87,34 @@ void pause_box::build() {
     // frame never covers the text's last row.
     kst_auto_size(title_, text_.get(), &height_, &width_, 5, 16);
     kst_widen_for_buttons(labels_, &width_);
+}
+
+void pause_box::build() {
     win_ = kst_open_widget_box(height_, width_, "pause", pause_bindings, labels_);
     nodelay(win_, TRUE);
 }
 
-void pause_box::rebuild_after_resize() {
+void pause_box::open() {
+    size();
+    room_.allows(height_, width_);
+    build();
+}
+
+bool pause_box::rebuild_after_resize(long long milliseconds_left) {
     kst_catch_resize(win_);
     text_.reset();
     kst_prepare_redraw(win_);
     win_ = nullptr;
+    // The button waits for a terminal the box fits on again, while the seconds go on running.
+    for (size(); !room_.allows(height_, width_); size()) {
+        const long long started = now_nanoseconds();
+        if (milliseconds_left <= 0 ||
+            !kst_wait_for_room(static_cast<int>(std::min<long long>(milliseconds_left, INT_MAX))))
+            return false;
+        milliseconds_left -= (now_nanoseconds() - started) / 1'000'000;
+    }
     build();
+    return true;
 }
 
 void pause_box::draw(int remaining, int total) {
@@ -179,7 +204,7 @@ int kestro_pause(const char* title, const char* prompt, int height, int width, i
     {
         pause_box box(labels, title, prompt, height, width);
         box.select(kst_default_button());
-        box.build();
+        box.open();
         // Seconds are counted from the clock, not from naps, so that a slow terminal does not
         // stretch them.
         const long long start = now_nanoseconds();
@@ -198,7 +223,12 @@ int kestro_pause(const char* title, const char* prompt, int height, int width, i
                 const int key = kst_getc_mouse_once(box.window(), &fkey);
                 if (key == -1) continue;
                 if (fkey != 0 && key == KEY_RESIZE) {
-                    box.rebuild_after_resize();
+                    // The count-down ends when its last second does.
+                    const long long end = start + (std::max(seconds, 0) + 1LL) * NANOSECONDS;
+                    if (!box.rebuild_after_resize((end - now_nanoseconds()) / 1'000'000)) {
+                        result = KST_OK;
+                        break;
+                    }
                     box.draw(remaining, total);
                     wrefresh(box.window());
                     continue;

@@ -68,11 +68,18 @@ class range_box {
     range_box(const range_box&) = delete;
     range_box& operator=(const range_box&) = delete;
 
-    void build();
+    // The box at its start-up size.
+    void open() {
+        size();
+        room_.allows(height_, width_);
+        build();
+    }
     int run(int focus);
     int value() const { return value_; }
 
   private:
+    void size();
+    void build();
     void draw_bar();
     bool on_digit() const { return focus_ < 0; }
     int button_code() const { return kst_ok_buttoncode(on_digit() ? 0 : focus_); }
@@ -94,6 +101,8 @@ class range_box {
     kst_heap_text text_;
     int height_ = 0;
     int width_ = 0;
+    // The bar's frame below the top border, and the narrowest box sizing gives.
+    kst_room_needed room_{.height = 7, .width = 14};
     kst_range_bar bar_{};
     bool drawn_ = false;
     int drawn_value_ = 0;
@@ -102,12 +111,15 @@ class range_box {
     int focus_ = 0;
 };
 
-void range_box::build() {
+void range_box::size() {
     text_ = kst_prompt_copy(prompt_);
     height_ = asked_height_;
     width_ = asked_width_;
     kst_auto_size(title_, text_.get(), &height_, &width_, 6, 14);
     kst_widen_for_buttons(labels_, &width_);
+}
+
+void range_box::build() {
     win_ = kst_open_widget_box(height_, width_, "rangebox", rangebox_bindings, labels_);
     bar_ = kst_range_bar_layout(width_, min_, max_);
 
@@ -203,6 +215,9 @@ int range_box::act(int key) {
         text_.reset();
         kst_prepare_redraw(win_);
         win_ = nullptr;
+        // The value and the focus wait for a terminal the box fits on again.
+        for (size(); !room_.allows(height_, width_); size())
+            kst_wait_for_room();
         build();
         break;
     default:
@@ -307,7 +322,7 @@ int kestro_rangebox(const char* title, const char* prompt, int height, int width
     {
         range_box box(labels, title, prompt, height, width, min_value, max_value,
                       std::clamp(default_value, min_value, max_value));
-        box.build();
+        box.open();
         result = box.run(kst_default_button());
         value = box.value();
         char number[16];

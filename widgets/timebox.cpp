@@ -95,16 +95,21 @@ void draw_field(WINDOW* parent, const time_field& f) {
     wnoutrefresh(f.window);
 }
 
-// Sizes, creates and draws the box with its fields for the requested size and the values asked
+// The box's size for the requested one on the screen as it is now.
+void size_timebox(const char* title, const char* prompt, const char** labels, int* height,
+                  int* width) {
+    if (*height > 0) *height += EXTRA_ROWS;
+    kst_auto_size(title, prompt, height, width, EXTRA_ROWS, MIN_WIDTH);
+    *width = std::max(*width, MIN_WIDTH);
+    kst_widen_for_buttons(labels, width);
+}
+
+// Creates and draws the box with its fields at the size size_timebox gave and the values asked
 // for (negative ones taken from now). False for a value out of range or a field that cannot be
 // made; the box window is then kept for the clean-up.
 bool build_timebox(timebox_windows& w, const char* title, const char* prompt, int height, int width,
                    const char** labels, const std::array<int, FIELD_COUNT>& asked,
                    const std::tm& now) {
-    if (height > 0) height += EXTRA_ROWS;
-    kst_auto_size(title, prompt, &height, &width, EXTRA_ROWS, MIN_WIDTH);
-    width = std::max(width, MIN_WIDTH);
-    kst_widen_for_buttons(labels, &width);
     w.box = kst_open_widget_box(height, width, "timebox", timebox_bindings, labels);
     w.height = height;
     w.width = width;
@@ -188,10 +193,21 @@ int kestro_timebox(const char* title, const char* prompt, int height, int width,
     timebox_windows w;
     int result = KST_UNKNOWN;
     bool rebuild = true;
+    // The fields with their frames below the top border.
+    kst_room_needed room{.height = EXTRA_ROWS + 1, .width = MIN_WIDTH};
     while (result == KST_UNKNOWN) {
         if (rebuild) {
             prompt_copy = kst_prompt_copy(prompt);
-            if (!build_timebox(w, title, prompt_copy.get(), height, width, labels, asked, now))
+            int box_height = height;
+            int box_width = width;
+            size_timebox(title, prompt_copy.get(), labels, &box_height, &box_width);
+            // The values and the focus wait for a terminal the box fits on again.
+            if (!room.allows(box_height, box_width)) {
+                kst_wait_for_room();
+                continue;
+            }
+            if (!build_timebox(w, title, prompt_copy.get(), box_height, box_width, labels, asked,
+                               now))
                 return KST_ERROR;
             rebuild = false;
         }
