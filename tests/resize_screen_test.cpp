@@ -136,7 +136,7 @@ const tiny_case tiny_cases[] = {
     {"TreeView",
      {"--treeview", "Pick:", "0", "0", "0", "a", "root", "off", "0", "b", "leaf", "off", "1"},
      "<Cancel>", {Key::Down, std::string(" ")}, "leaf", {Key::Enter}, 0, "b"},
-    {"Gauge", {"--gauge", "Copying", "10", "40", "50"}, "50%", {}, "50%", {}, 0, "", "\n", false},
+    {"Gauge", {"--gauge", "Copying", "10", "40", "50"}, "50%", {}, "50%", {}, 0, "", "", false},
     {"ProgressBox", {"--progressbox", "10", "30"}, "three", {}, "three", {}, 0, "",
      "one\ntwo\nthree\n", false},
     {"ProgramBox", {"--programbox", "10", "30"}, "three", {}, "three", {Key::Enter}, 0, "",
