@@ -86,6 +86,7 @@ class check_view : public kst_list_view {
     kst_heap_text prompt_copy_;
     int check_col_ = 0;
     int text_col_ = 0;
+    int on_item_ = KST_NOT_LOOKED_FOR; // the radio list's item that is on, -1 for none
 };
 
 // Draws a tag or text from a column of a list row, cut at the window's right edge: the hot-key
@@ -228,8 +229,10 @@ void check_view::toggle() {
         redraw_current();
         return;
     }
-    for (int i = 0; i < item_count; ++i)
-        if (i != current) items[i].state = 0;
+    // At most one item is on, so only that one need be switched off.
+    if (on_item_ == KST_NOT_LOOKED_FOR) on_item_ = kst_first_on(items, item_count);
+    if (on_item_ >= 0 && on_item_ != current) items[on_item_].state = 0;
+    on_item_ = current;
     if (item.state == 0) {
         item.state = 1;
         draw_page();

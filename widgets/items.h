@@ -75,6 +75,10 @@ kst_list_widths kst_measure_items(const kst_list_item* items, int item_count);
 void kst_clear_list_row(WINDOW* win, int row, int cols);
 // The radio rule from the start: of the items given as on, the first stays on.
 void kst_keep_first_on(kst_list_item* items, int item_count);
+// The first item that is on, -1 for none; a list that keeps one item on looks for it once, as
+// KST_NOT_LOOKED_FOR says until then.
+int kst_first_on(const kst_list_item* items, int item_count);
+constexpr int KST_NOT_LOOKED_FOR = -2;
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);
 // Draws a tag or item text at the window's cursor within width columns; with the hot key on, its

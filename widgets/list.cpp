@@ -117,6 +117,12 @@ void kst_keep_first_on(kst_list_item* items, int item_count) {
     }
 }
 
+int kst_first_on(const kst_list_item* items, int item_count) {
+    for (int i = 0; i < item_count; ++i)
+        if (items[i].state != 0) return i;
+    return -1;
+}
+
 int kst_default_list_index(const kst_list_item* items) {
     if (kestro_vars.default_item == nullptr) return 0;
     for (int i = 0; items[i].tag != nullptr; ++i)

@@ -101,6 +101,7 @@ class tree_view : public kst_list_view {
     const char* state_chars_ = DEFAULT_STATES;
     int check_col_ = 0;
     int text_col_ = 0;
+    int on_item_ = KST_NOT_LOOKED_FOR; // with one item on: that item, -1 for none
 };
 
 // One row: the marker, a vertical line for each level above the item, then its text. Lines and
@@ -201,8 +202,11 @@ void tree_view::toggle() {
         kst_list_item& item = items[now];
         item.state = item.state + 1 >= states ? 0 : item.state + 1;
     } else {
-        for (int i = 0; i < item_count; ++i)
-            items[i].state = i == now ? 1 : 0;
+        // At most one item is on, so only that one need be switched off.
+        if (on_item_ == KST_NOT_LOOKED_FOR) on_item_ = kst_first_on(items, item_count);
+        if (on_item_ >= 0) items[on_item_].state = 0;
+        items[now].state = 1;
+        on_item_ = now;
     }
     draw_page();
 }
