@@ -29,12 +29,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if command -v valgrind >/dev/null 2>&1; then unit=instructions; else unit=cpu-seconds; fi
 
-# The arguments of one widget with n items, one per NUL-terminated entry.
+# The arguments of one widget with n items, one per NUL-terminated entry. Every item is as long
+# as any other whatever n is (t000000 "Item 000000"), so that the cost per item can stay the same.
 make_arguments() {
     awk -v widget="$1" -v n="$2" 'BEGIN {
         printf "--%s%cPick one%c0%c0%c0%c", widget, 0, 0, 0, 0, 0
         for (i = 1; i <= n; i++) {
-            printf "tag%d%cItem %d%c", i, 0, i, 0
+            printf "t%06d%cItem %06d%c", i - 1, 0, i - 1, 0
             if (widget != "menu") printf "off%c", 0
             if (widget == "treeview") printf "%d%c", i % 3, 0
         }
@@ -46,7 +47,7 @@ make_file() {
     awk -v widget="$1" -v n="$2" 'BEGIN {
         printf "--%s \"Pick one\" 0 0 0\n", widget
         for (i = 1; i <= n; i++) {
-            printf "tag%d \"Item %d\"", i, i
+            printf "t%06d \"Item %06d\"", i - 1, i - 1
             if (widget != "menu") printf " off"
             if (widget == "treeview") printf " %d", i % 3
             printf "\n"

@@ -247,7 +247,8 @@ char** kst_string_to_argv(char* text) {
         scan_tokens(text, tokens);
     }
     kst_trace_printf("# result:\n");
-    for (int k = 0; k < count; ++k)
+    // A long argument file is not walked again while no trace is open.
+    for (int k = 0; k < count && kestro_state.trace_output != nullptr; ++k)
         kst_trace_printf("#\targv[%d] = %s\n", k, tokens[k]);
     return tokens;
 }
