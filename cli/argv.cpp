@@ -3,22 +3,33 @@
 // -- and --args markers, and the list of entries that are options.
 #include "cli/kestro.h"
 
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "screen/screen.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Expansions allowed beyond the argument count at start; this is what stops a file naming itself.
 constexpr int EXTRA_FILE_EXPANSIONS = 20;
-constexpr size_t FILE_BLOCK = 8192;
+// The first read of a pipe or a device, whose size is not known in advance.
+constexpr size_t FILE_BLOCK = 65536;
 
 // The only characters an option word may hold.
 const char option_charset[] = "0123456789-abcdefghijklmnopqrstuvwxyz";
@@ -32,13 +43,9 @@ bool env_read;
 // The argument array once an argument file made it grow, the argument-file texts the entries
 // point into, and the option list. All live until the process ends.
 std::vector<char*> owned_argv;
-std::vector<std::vector<char>> file_texts;
+std::vector<std::unique_ptr<char[]>> file_texts;
 std::vector<char*> option_list;
 bool option_list_ready;
-
-bool is_separator(char c) {
-    return c != '\0' && strchr(" \t\n\v\f\r", c) != nullptr;
-}
 
 bool looks_like_option(const char* token) {
     return token[0] == '-' && token[1] == '-' && isalpha(static_cast<unsigned char>(token[2]));
@@ -54,66 +61,198 @@ bool is_spelled_option(const char* token) {
     return true;
 }
 
-// One pass of the tokenizer. With tokens == nullptr it only counts; otherwise it rewrites the
-// text in place (the written text never overtakes the scan) and stores the token starts.
-int scan_tokens(char* text, char** tokens) {
-    const bool storing = tokens != nullptr;
-    int count = 0;
-    bool in_token = false;
-    bool quoted = false;
-    char* src = text;
-    char* dst = text;
-    auto open_token = [&] {
-        if (in_token) return;
-        in_token = true;
-        dst = src;
-        if (storing) tokens[count] = dst;
-        ++count;
-    };
-    auto put = [&](char c) {
-        if (storing) *dst = c;
-        ++dst;
-    };
-    while (*src != '\0') {
-        char c = *src;
-        if (c == '\\') {
-            char next = src[1];
-            if (next == '\0') break; // a lone trailing backslash is dropped
-            if (next == '\n') {      // line continuation
-                src += 2;
-                continue;
+// What ends a run of ordinary characters: outside quotes white space, a quote, a backslash and
+// the end of the text; inside quotes only the last three. Outside quotes every byte up to the
+// blank stops a run (the other control characters are ordinary and simply taken one at a time),
+// so that the wide search below needs one comparison for all of them.
+enum char_kind : unsigned char {
+    ordinary = 0,
+    stops_inside_quotes = 1,
+    stops_outside_quotes = 2,
+    separates = 4, // white space, outside quotes
+};
+
+constexpr std::array<unsigned char, 256> char_kind_table() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c <= ' '; ++c)
+        table[c] = stops_outside_quotes;
+    for (unsigned char c : {'\0', '"', '\\'})
+        table[c] = stops_outside_quotes | stops_inside_quotes;
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[c] |= separates;
+    return table;
+}
+constexpr std::array<unsigned char, 256> char_kinds = char_kind_table();
+
+bool is_separator(char c) {
+    return (char_kinds[static_cast<unsigned char>(c)] & separates) != 0;
+}
+
+bool stops_run(char c, bool quoted) {
+    const unsigned char kind = quoted ? stops_inside_quotes : stops_outside_quotes;
+    return (char_kinds[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// The first character at or after p that stops a run; the text's NUL always does. Sixteen bytes
+// are examined at a time while they lie inside the text, that is while p is before blocks_end.
+template <bool quoted> char* find_stop(char* p, const char* blocks_end) {
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; p < blocks_end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i stop = _mm_cmpeq_epi8(bytes, backslash);
+        if (quoted) {
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        } else {
+            // Every byte up to the quote: white space, the NUL and the quote itself in one
+            // comparison; the other control characters and '!' are then taken as ordinary.
+            const __m128i quote = _mm_set1_epi8('"');
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_min_epu8(bytes, quote), bytes));
+        }
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    while (!stops_run(*p, quoted))
+        ++p;
+    return p;
+}
+
+// The token array under construction; it is handed to the caller, who frees it with free().
+struct token_array {
+    char** first = nullptr;
+    char** next = nullptr;  // where the next token goes
+    char** limit = nullptr; // the last slot, kept for the terminator
+
+    token_array() = default;
+    token_array(const token_array&) = delete;
+    token_array& operator=(const token_array&) = delete;
+    ~token_array() { free(first); }
+
+    size_t count() const { return static_cast<size_t>(next - first); }
+    void add(char* token) {
+        if (next == limit) grow();
+        *next++ = token;
+    }
+    void grow() {
+        const size_t used = count();
+        const size_t wanted = used < 8 ? 16 : (used + 1) * 2;
+        void* bigger =
+            wanted <= SIZE_MAX / sizeof(char*) ? realloc(first, wanted * sizeof(char*)) : nullptr;
+        if (bigger == nullptr) kst_fatal_error("cannot allocate memory in string_to_argv");
+        first = static_cast<char**>(bigger);
+        next = first + used;
+        limit = first + wanted - 1;
+    }
+    // The NULL-terminated array, or nothing when no token was found.
+    char** release() {
+        if (first == next) return nullptr;
+        *next = nullptr;
+        next = limit = nullptr;
+        return std::exchange(first, nullptr);
+    }
+};
+
+// Where the scan of a token stands: the next character to read and the next place to write.
+struct token_cursor {
+    char* src;
+    char* dst;
+};
+
+// Moves the run of ordinary characters at src down to dst when something before it was dropped.
+template <bool quoted> token_cursor take_run(token_cursor at, const char* blocks_end) {
+    char* stop = find_stop<quoted>(at.src + 1, blocks_end);
+    if (at.dst == at.src) return {stop, stop};
+    memmove(at.dst, at.src, static_cast<size_t>(stop - at.src));
+    return {stop, at.dst + (stop - at.src)};
+}
+
+// Takes the backslash at src and what it escapes; a src of nullptr tells that it ended the text.
+token_cursor take_backslash(token_cursor at) {
+    const char next = at.src[1];
+    if (next == '\0') return {nullptr, at.dst};    // a lone trailing backslash is dropped
+    if (next == '\n') return {at.src + 2, at.dst}; // line continuation
+    if (next == '\\' || next == '"') {
+        *at.dst = next;
+        return {at.src + 2, at.dst + 1};
+    }
+    *at.dst = '\\'; // any other backslash is an ordinary character
+    return {at.src + 1, at.dst + 1};
+}
+
+// The rest of a token, rewritten in place from src (the written text never overtakes the scan):
+// returns where the scan goes on.
+char* scan_token(char* src, const char* blocks_end, bool quoted) {
+    token_cursor at{src, src};
+    for (;;) {
+        while (quoted) {
+            if (!stops_run(*at.src, true)) at = take_run<true>(at, blocks_end);
+            const char c = *at.src;
+            if (c == '"') {
+                ++at.src;
+                quoted = false;
+            } else if (c == '\0') {
+                *at.dst = '\0';
+                return at.src;
+            } else if (token_cursor next = take_backslash(at); next.src != nullptr) {
+                at = next;
+            } else {
+                *next.dst = '\0';
+                return at.src + 1;
             }
-            if (next == '\\' || next == '"') {
-                open_token();
-                src += 2;
-                put(next);
-                continue;
-            }
-            open_token(); // any other backslash is an ordinary character
-            ++src;
-            put(c);
-            continue;
+        }
+        if (!stops_run(*at.src, false)) at = take_run<false>(at, blocks_end);
+        const char c = *at.src;
+        if (is_separator(c)) {
+            *at.dst = '\0';
+            return at.src + 1;
         }
         if (c == '"') {
-            open_token();
-            quoted = !quoted;
-            ++src;
-            continue;
+            ++at.src;
+            quoted = true;
+        } else if (c == '\0') {
+            *at.dst = '\0';
+            return at.src;
+        } else if (c != '\\') { // a control character other than white space, or '!'
+            *at.dst++ = c;
+            ++at.src;
+        } else if (token_cursor next = take_backslash(at); next.src != nullptr) {
+            at = next;
+        } else {
+            *next.dst = '\0';
+            return at.src + 1;
         }
-        if (!quoted && is_separator(c)) {
-            if (in_token) {
-                put('\0');
-                in_token = false;
-            }
-            ++src;
-            continue;
-        }
-        open_token();
-        ++src;
-        put(c);
     }
-    if (in_token) put('\0');
-    return count;
+}
+
+// Splits the text in one pass. A token starts at its first character that is kept, so that one
+// opening with a quote or an escaped character is left where it is and needs no moving.
+void scan_tokens(char* text, size_t length, token_array* out) {
+    const char* const blocks_end = length >= 16 ? text + length - 15 : text;
+    char* src = text;
+    for (;;) {
+        while (is_separator(*src))
+            ++src;
+        char* start = src;
+        bool quoted = false;
+        if (stops_run(*src, false)) {
+            if (src[0] == '"') {
+                quoted = true;
+                start = ++src;
+            } else if (src[0] == '\\' && (src[1] == '\\' || src[1] == '"')) {
+                start = src + 1; // the escaped character stays where it is
+                src += 2;
+            } else if (src[0] == '\\' && src[1] == '\n') { // line continuation
+                src += 2;
+                continue;
+            } else if (src[0] == '\0' || (src[0] == '\\' && src[1] == '\0')) {
+                return; // a lone trailing backslash is dropped
+            }
+        }
+        out->add(start);
+        src = scan_token(src, blocks_end, quoted);
+    }
 }
 
 void trace_given(const char* text) {
@@ -131,16 +270,68 @@ void trace_given(const char* text) {
     }
 }
 
+// The tokenizer on a text whose length is known (an argument file's, read whole); the text ends
+// at its first NUL all the same.
+char** string_to_argv(char* text, size_t length) {
+    const bool tracing = kestro_state.trace_output != nullptr;
+    if (tracing) trace_given(text);
+    token_array tokens;
+    scan_tokens(text, length, &tokens);
+    kst_trace_printf("# result:\n");
+    // A long argument file is not walked again while no trace is open.
+    if (tracing)
+        for (size_t k = 0; k < tokens.count(); ++k)
+            kst_trace_printf("#\targv[%zu] = %s\n", k, tokens.first[k]);
+    return tokens.release();
+}
+
 [[noreturn]] void out_of_memory() {
     kst_fatal_error("cannot allocate memory in unescape_argv");
 }
 
-// An argument file is read whole; a file that never ends (--file /dev/zero) must stop at some
-// size rather than take all the memory there is.
+// The largest argument file read.
 std::size_t argument_file_limit = std::size_t{1} << 30;
 
-// Reads a whole argument file; the result is NUL-terminated.
-std::vector<char> read_argument_file(const char* name) {
+// The most that is read of a file: one byte past the limit tells that it is too large.
+size_t most_read() {
+    return argument_file_limit < SIZE_MAX ? argument_file_limit + 1 : SIZE_MAX;
+}
+
+// A whole argument file, NUL-terminated, in one buffer that the tokens will point into.
+using file_text = std::unique_ptr<char[]>;
+
+// Reads the rest of the descriptor into text (with room for capacity bytes and the terminator),
+// growing it while the data goes on, and returns the length read. A file of known size is asked
+// for one byte more than that: when it comes back short with the whole size, that is the end,
+// and the file took one call.
+size_t read_all(int fd, size_t known_size, const char* name, file_text* text, size_t capacity) {
+    size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            if (used > argument_file_limit)
+                kst_fatal_error("Cannot read --file %s: larger than %zu bytes", name,
+                                argument_file_limit);
+            const size_t bigger = std::min(capacity * 2, most_read());
+            file_text grown = std::make_unique_for_overwrite<char[]>(bigger + 1);
+            memcpy(grown.get(), text->get(), used);
+            *text = std::move(grown);
+            capacity = bigger;
+        }
+        ssize_t got = read(fd, text->get() + used, capacity - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) kst_fatal_error("error on filehandle in unescape_argv");
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+        if (used < capacity && used >= known_size) break;
+    }
+    (*text)[used] = '\0';
+    return used;
+}
+
+// Reads a whole argument file. Its size, where the system knows it, sizes the buffer; pipes and
+// devices are read in growing blocks. A file that never ends (--file /dev/zero) stops at the
+// limit rather than take all the memory there is.
+file_text read_argument_file(const char* name, size_t* length) {
     FILE* raw = nullptr;
     if (name[0] == '&') {
         // Without a digit there is no descriptor; do not fall back to 0 and close standard input.
@@ -154,24 +345,28 @@ std::vector<char> read_argument_file(const char* name) {
         raw = fopen(name, "r");
     }
     if (raw == nullptr) kst_fatal_error("Cannot open --file %s", name);
+    // The stream only owns the descriptor, which is read directly: no copy through its buffer.
     std::unique_ptr<FILE, int (*)(FILE*)> file(raw, fclose);
     kst_trace_printf("# opened --file %s ..\n", name);
 
-    std::vector<char> text;
+    const int fd = fileno(file.get());
+    struct stat info {};
+    size_t known_size = SIZE_MAX; // pipes, devices, and files that report no size
+    size_t capacity = std::min(FILE_BLOCK, most_read());
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // What is left from the descriptor's offset, which a script may have moved on.
+        const off_t offset = lseek(fd, 0, SEEK_CUR);
+        const off_t left = std::max<off_t>(info.st_size - std::max<off_t>(offset, 0), 0);
+        if (static_cast<unsigned long long>(left) > argument_file_limit)
+            kst_fatal_error("Cannot read --file %s: larger than %zu bytes", name,
+                            argument_file_limit);
+        known_size = static_cast<size_t>(left);
+        capacity = known_size + 1;
+    }
+    file_text text;
     try {
-        size_t used = 0;
-        for (;;) {
-            text.resize(used + FILE_BLOCK);
-            size_t got = fread(text.data() + used, 1, FILE_BLOCK, file.get());
-            used += got;
-            if (got < FILE_BLOCK) break;
-            if (used > argument_file_limit)
-                kst_fatal_error("Cannot read --file %s: larger than %zu bytes", name,
-                                argument_file_limit);
-        }
-        if (ferror(file.get())) kst_fatal_error("error on filehandle in unescape_argv");
-        text.resize(used + 1);
-        text[used] = '\0';
+        text = std::make_unique_for_overwrite<char[]>(capacity + 1);
+        *length = read_all(fd, known_size, name, &text, capacity);
     } catch (const std::bad_alloc&) {
         out_of_memory();
     }
@@ -213,8 +408,9 @@ void splice_tokens(int* argcp, char*** argvp, int index, char** tokens, int ntok
 void expand_file(int* argcp, char*** argvp, int index) {
     if (index + 1 >= *argcp) kst_fatal_error("No value given for --file");
     const char* name = (*argvp)[index + 1];
-    std::vector<char> text = read_argument_file(name);
-    char** tokens = kst_string_to_argv(text.data());
+    size_t length = 0;
+    file_text text = read_argument_file(name, &length);
+    char** tokens = string_to_argv(text.get(), length);
     try {
         file_texts.push_back(std::move(text)); // the tokens point into it for the rest of the run
     } catch (const std::bad_alloc&) {
@@ -237,20 +433,7 @@ void record_option(char* token) {
 } // namespace
 
 char** kst_string_to_argv(char* text) {
-    if (text == nullptr) return nullptr;
-    if (kestro_state.trace_output != nullptr) trace_given(text);
-    int count = scan_tokens(text, nullptr);
-    char** tokens = nullptr;
-    if (count > 0) {
-        tokens = static_cast<char**>(calloc(static_cast<size_t>(count) + 1, sizeof(char*)));
-        if (tokens == nullptr) kst_fatal_error("cannot allocate memory in string_to_argv");
-        scan_tokens(text, tokens);
-    }
-    kst_trace_printf("# result:\n");
-    // A long argument file is not walked again while no trace is open.
-    for (int k = 0; k < count && kestro_state.trace_output != nullptr; ++k)
-        kst_trace_printf("#\targv[%d] = %s\n", k, tokens[k]);
-    return tokens;
+    return text != nullptr ? string_to_argv(text, strlen(text)) : nullptr;
 }
 
 int kst_argv_count(char** argv) {

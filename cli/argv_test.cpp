@@ -106,6 +106,84 @@ TEST(ArgvTokenizer, SplitsAsTheRulesSay) {
     }
 }
 
+// The rules taken one character at a time, as plainly as they read; the tokenizer, which takes
+// runs of ordinary characters many bytes at once, must split every text the same way.
+Words split_by_the_rules(const std::string& text) {
+    Words tokens;
+    std::string token;
+    bool in_token = false;
+    bool quoted = false;
+    for (size_t k = 0; k < text.size() && text[k] != '\0'; ++k) {
+        const char c = text[k];
+        const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+        if (c == '\\') {
+            if (next == '\0') break;
+            if (next == '\n') {
+                ++k;
+                continue;
+            }
+            in_token = true;
+            if (next == '\\' || next == '"') {
+                token += next;
+                ++k;
+            } else {
+                token += c;
+            }
+        } else if (c == '"') {
+            in_token = true;
+            quoted = !quoted;
+        } else if (!quoted && strchr(" \t\n\v\f\r", c) != nullptr) {
+            if (in_token) tokens.push_back(token);
+            token.clear();
+            in_token = false;
+        } else {
+            in_token = true;
+            token += c;
+        }
+    }
+    if (in_token) tokens.push_back(token);
+    return tokens;
+}
+
+Words split(std::string text) {
+    char** tokens = kst_string_to_argv(text.data());
+    Words got;
+    for (int k = 0; k < kst_argv_count(tokens); ++k)
+        got.push_back(tokens[k]);
+    free(tokens);
+    return got;
+}
+
+// Texts of every length up to a few blocks of the wide search, made of the characters that
+// matter (and some that look as if they might), with the special ones at every offset.
+TEST(ArgvTokenizer, SplitsLikeTheRulesTakenOneCharacterAtATime) {
+    const char alphabet[] = {'a', 'b', ' ', '\t', '\n', '\r', '"', '\\', '!', '\x01', '\x1f', '#'};
+    unsigned state = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = round % 70;
+        for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            // Mostly letters, so that long runs meet the block edges.
+            const unsigned pick = (state >> 16) % 24;
+            text += pick < 12 ? alphabet[pick] : 'x';
+        }
+        ASSERT_EQ(split(text), split_by_the_rules(text))
+            << "text: " << testing::PrintToString(text);
+    }
+}
+
+TEST(ArgvTokenizer, HoldsManyTokens) {
+    std::string text;
+    Words expected;
+    for (int k = 0; k < 10000; ++k) {
+        const std::string word = "w" + std::to_string(k);
+        text += (k % 2 == 0) ? word + " " : "\"" + word + " x\"\n";
+        expected.push_back(k % 2 == 0 ? word : word + " x");
+    }
+    EXPECT_EQ(split(text), expected);
+}
+
 TEST(ArgvTokenizer, TracesInputLinesAndTokens) {
     TempFile trace("");
     kst_trace_file(trace.path.c_str());
@@ -276,6 +354,54 @@ TEST(ArgvUnescapeDeathTest, AnEndlessFileStopsAtTheLimit) {
         },
         testing::ExitedWithCode(255),
         "\nCannot read --file /dev/zero: larger than 1048576 bytes\n");
+}
+
+// Descriptors are read from where their offset stands, and pipes (whose size is not known) to
+// their end, however many blocks that takes.
+TEST(ArgvUnescape, FilesAreReadFromTheOffsetAndPipesToTheirEnd) {
+    TempFile file("skipped --title rest");
+    int fd = open(file.path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(lseek(fd, 8, SEEK_SET), 8);
+    Args args({"prog", "--file", "&" + std::to_string(fd)});
+    unescape_argv(&args.argc, &args.argv);
+    EXPECT_EQ(args.words(), Words({"prog", "--title", "rest"}));
+
+    FILE* pipe = popen("awk 'BEGIN { for (i = 0; i < 50000; i++) printf \"w%d \", i }'", "r");
+    ASSERT_NE(pipe, nullptr);
+    Args piped({"prog", "--file", "&" + std::to_string(dup(fileno(pipe)))});
+    unescape_argv(&piped.argc, &piped.argv);
+    pclose(pipe);
+    ASSERT_EQ(piped.argc, 50001);
+    EXPECT_STREQ(piped.argv[1], "w0");
+    EXPECT_STREQ(piped.argv[50000], "w49999");
+}
+
+// A file of the limit's size is read; one byte more is refused before anything is read, and the
+// same holds for a pipe.
+TEST(ArgvUnescapeDeathTest, FilesPastTheLimitAreRefused) {
+    const std::string at_limit(4096, 'x');
+    TempFile fits(at_limit);
+    TempFile too_large(at_limit + "y");
+    kst_set_argument_file_limit(4096);
+    Args args({"prog", "--file", fits.path});
+    unescape_argv(&args.argc, &args.argv);
+    EXPECT_EQ(args.words(), Words({"prog", at_limit}));
+    EXPECT_EXIT(
+        {
+            Args large({"prog", "--file", too_large.path});
+            unescape_argv(&large.argc, &large.argv);
+        },
+        testing::ExitedWithCode(255),
+        "\nCannot read --file " + too_large.path + ": larger than 4096 bytes\n");
+    EXPECT_EXIT(
+        {
+            FILE* pipe = popen(("cat " + too_large.path).c_str(), "r");
+            Args large({"prog", "--file", "&" + std::to_string(fileno(pipe))});
+            unescape_argv(&large.argc, &large.argv);
+        },
+        testing::ExitedWithCode(255), "\nCannot read --file &[0-9]+: larger than 4096 bytes\n");
+    kst_set_argument_file_limit(std::size_t{1} << 30);
 }
 
 TEST(ArgvUnescape, MarkerLetsAnyWordThrough) {
