@@ -4,13 +4,17 @@
 // --create-rc, and the two steps that turn a key into a widget's result.
 #include "interact/keys.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <list>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <termios.h>
@@ -151,7 +155,6 @@ constexpr int LAST_F_NUMBER = KSTK_MOUSE_BASE - 1 - KEY_F0;
 // One entry of the binding list. Widget entries point at a static table and a static name;
 // user-defined and hot-key entries keep their one row (and a user entry its name) inside.
 struct binding_node {
-    std::unique_ptr<binding_node> next;
     WINDOW* window = nullptr; // none for user-defined entries
     const char* widget_name = "";
     bool holds_button_hotkeys = false;
@@ -162,34 +165,46 @@ struct binding_node {
     binding_node() = default;
     binding_node(const binding_node&) = delete;
     binding_node& operator=(const binding_node&) = delete;
-    // The rest of the chain goes one entry at a time: a configuration file with many bindkey
-    // lines must not overflow the stack when the list is destroyed at exit.
-    ~binding_node() {
-        while (next != nullptr)
-            next = std::move(next->next);
-    }
 };
 
-std::unique_ptr<binding_node> binding_list;
+// The binding list is kept in its three parts, which is also its lookup order: the button hot-key
+// entries (newest first), the user-defined entries (sorted, see below), and the window entries in
+// the order the windows were registered. A list keeps each entry where it was made, so rows and
+// names may point into it.
+using binding_entries = std::list<binding_node>;
+binding_entries hotkey_entries;
+binding_entries user_entries;
+binding_entries window_entries;
+
+const std::array<binding_entries*, 3> binding_parts = {&hotkey_entries, &user_entries,
+                                                       &window_entries};
 
 bool is_user_entry(const binding_node* node) {
     return node->window == nullptr;
 }
 
-// A window entry that a widget registered, as opposed to a user or a hot-key entry.
-bool is_table_entry(const binding_node* node) {
-    return node->window != nullptr && !node->holds_button_hotkeys;
+// The name of the first entry of a window, "*" when it has none.
+const char* window_name(WINDOW* win) {
+    for (const binding_entries* part : {&hotkey_entries, &window_entries})
+        for (const binding_node& p : *part)
+            if (p.window == win) return p.widget_name;
+    return "*";
 }
 
-// Memory exhaustion while binding is not fatal: the entry is simply not made.
-std::unique_ptr<binding_node> one_row_node(const key_binding& row) {
+bool has_bindings() {
+    return !hotkey_entries.empty() || !user_entries.empty() || !window_entries.empty();
+}
+
+// A made entry with one row, in a list of its own to be moved into place. Memory exhaustion while
+// binding is not fatal: the entry is simply not made.
+bool one_row_node(binding_entries* made, const key_binding& row) {
     try {
-        auto node = std::make_unique<binding_node>();
-        node->own_rows[0] = row;
-        node->bindings = node->own_rows;
-        return node;
+        binding_node& node = made->emplace_back();
+        node.own_rows[0] = row;
+        node.bindings = node.own_rows;
+        return true;
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return false;
     }
 }
 
@@ -368,33 +383,34 @@ std::optional<parsed_key> parse_key_word(const char* word) {
 }
 
 // The order of user-defined entries: by name ignoring case with "*" after every named entry,
-// and by key among entries of exactly the same name.
-bool user_entry_precedes(const char* name, int key, const binding_node* other) {
-    bool all = strcmp(name, "*") == 0;
-    bool other_all = strcmp(other->widget_name, "*") == 0;
-    if (all != other_all) return !all;
-    int order = strcasecmp(name, other->widget_name);
-    if (order != 0) return order < 0;
-    if (strcmp(name, other->widget_name) != 0) return false;
-    return kst_apply_erase_kill(key) < kst_apply_erase_kill(other->bindings[0].curses_key);
+// and by key among entries of exactly the same name. A new entry goes before the first entry it
+// precedes, so after all that are equal to it; names equal but for case keep their arrival order.
+bool is_all_widgets(const char* name) {
+    return strcmp(name, "*") == 0;
 }
 
-void insert_user_entry(std::unique_ptr<binding_node> node) {
-    std::unique_ptr<binding_node>* slot = &binding_list;
-    while (*slot != nullptr && (*slot)->holds_button_hotkeys)
-        slot = &(*slot)->next;
-    while (*slot != nullptr && is_user_entry(slot->get()) &&
-           !user_entry_precedes(node->widget_name, node->bindings[0].curses_key, slot->get()))
-        slot = &(*slot)->next;
-    node->next = std::move(*slot);
-    *slot = std::move(node);
+// Orders the names of user-defined entries as the list does, names equal but for case alike.
+struct name_order {
+    bool operator()(const char* a, const char* b) const {
+        bool a_all = is_all_widgets(a);
+        bool b_all = is_all_widgets(b);
+        if (a_all != b_all) return b_all;
+        return strcasecmp(a, b) < 0;
+    }
+};
+
+bool user_entry_precedes(const char* name, int key, const binding_node& other) {
+    if (name_order{}(name, other.widget_name)) return true;
+    if (name_order{}(other.widget_name, name)) return false;
+    if (strcmp(name, other.widget_name) != 0) return false;
+    return kst_apply_erase_kill(key) < kst_apply_erase_kill(other.bindings[0].curses_key);
 }
 
 // True when some user-defined entry for this widget name (in any letter case) binds the key.
 bool user_binds(const char* name, int key, bool plain_only) {
-    for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
-        if (!is_user_entry(p) || strcasecmp(p->widget_name, name) != 0) continue;
-        for (const key_binding* row = p->bindings; row->is_function_key >= 0; ++row)
+    for (const binding_node& p : user_entries) {
+        if (strcasecmp(p.widget_name, name) != 0) continue;
+        for (const key_binding* row = p.bindings; row->is_function_key >= 0; ++row)
             if ((!plain_only || row->is_function_key == 0) &&
                 kst_apply_erase_kill(row->curses_key) == key)
                 return true;
@@ -402,20 +418,130 @@ bool user_binds(const char* name, int key, bool plain_only) {
     return false;
 }
 
-// True when a window entry of this window and name binds the character as a plain key.
-bool window_binds_plain(WINDOW* win, const char* name, int key) {
-    for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
-        if (p->window != win || strcasecmp(p->widget_name, name) != 0) continue;
-        for (const key_binding* row = p->bindings; row->is_function_key >= 0; ++row)
-            if (row->is_function_key == 0 && kst_apply_erase_kill(row->curses_key) == key)
-                return true;
+// An index of the user-defined entries, so that a configuration file of many bindkey lines is
+// read in time proportional to its length, where walking the list for every line would take the
+// square of it. It answers the same two questions as the walk: whether a widget name already
+// binds a key, and where a new entry goes. Keys are indexed as the erase/kill mapping made them
+// then; should the terminal's characters change, the index is given up and the list walked.
+struct name_and_key {
+    const char* name;
+    int key;
+};
+
+template <class names> struct name_and_key_order {
+    bool operator()(const name_and_key& a, const name_and_key& b) const {
+        if (names{}(a.name, b.name)) return true;
+        if (names{}(b.name, a.name)) return false;
+        return a.key < b.key;
     }
-    return false;
+};
+
+struct exact_name_order {
+    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+};
+
+struct user_entry_index {
+    erase_kill_chars mapping{};
+    // The last entry of each name (ignoring case).
+    std::map<const char*, binding_entries::iterator, name_order> last_of_name;
+    // The mapped keys bound for each name (ignoring case).
+    std::set<name_and_key, name_and_key_order<name_order>> bound;
+    // The entries by exact name and mapped key; those of one exact name lie in the list in this
+    // order, equal keys in their order of arrival.
+    std::multimap<name_and_key, binding_entries::iterator, name_and_key_order<exact_name_order>>
+        by_exact_name;
+};
+
+std::optional<user_entry_index> user_index;
+bool user_index_given_up;
+
+// The index, or nothing when the list has to be walked.
+user_entry_index* usable_user_index() {
+    if (user_index_given_up) return nullptr;
+    const erase_kill_chars now = terminal_erase_kill();
+    if (!user_index) {
+        if (!user_entries.empty()) return nullptr; // the entries were made without one
+        user_index.emplace();
+        user_index->mapping = now;
+    }
+    if (user_index->mapping.erase != now.erase || user_index->mapping.kill != now.kill) {
+        user_index.reset();
+        user_index_given_up = true;
+        return nullptr;
+    }
+    return &*user_index;
 }
 
-bool has_user_entries() {
-    for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get())
-        if (is_user_entry(p)) return true;
+bool indexed_user_binds(const user_entry_index& index, const char* name, int key) {
+    return index.bound.count({name, key}) != 0;
+}
+
+// Where a new entry goes by the index: before the first entry of exactly its name with a greater
+// key, else after the last entry of its name ignoring case, else after the names before it.
+binding_entries::iterator indexed_position(const user_entry_index& index, const char* name,
+                                           int mapped_key) {
+    auto same = index.last_of_name.find(name);
+    if (same == index.last_of_name.end()) {
+        auto after = index.last_of_name.lower_bound(name);
+        return after == index.last_of_name.begin() ? user_entries.begin()
+                                                   : std::next(std::prev(after)->second);
+    }
+    auto greater = index.by_exact_name.upper_bound({name, mapped_key});
+    if (greater != index.by_exact_name.end() && strcmp(greater->first.name, name) == 0)
+        return greater->second;
+    return std::next(same->second);
+}
+
+void index_user_entry(user_entry_index* index, binding_entries::iterator entry, int mapped_key) {
+    const char* name = entry->widget_name;
+    auto same = index->last_of_name.find(name);
+    if (same == index->last_of_name.end())
+        index->last_of_name.emplace(name, entry);
+    else if (std::next(same->second) == entry)
+        same->second = entry;
+    index->bound.insert({name, mapped_key});
+    index->by_exact_name.emplace(name_and_key{name, mapped_key}, entry);
+}
+
+// Places a made user-defined entry in the sorted list, by the index when there is one.
+void insert_user_entry(binding_entries* made) {
+    binding_entries::iterator entry = made->begin();
+    const int key = entry->bindings[0].curses_key;
+    user_entry_index* index = usable_user_index();
+    binding_entries::iterator at = user_entries.begin();
+    if (index != nullptr) {
+        at = indexed_position(*index, entry->widget_name, kst_apply_erase_kill(key));
+    } else {
+        while (at != user_entries.end() && !user_entry_precedes(entry->widget_name, key, *at))
+            ++at;
+    }
+    user_entries.splice(at, *made, entry);
+    if (index == nullptr) return;
+    try {
+        index_user_entry(index, entry, kst_apply_erase_kill(key));
+    } catch (const std::bad_alloc&) {
+        // An incomplete index would misplace later entries: walk the list from now on.
+        user_index.reset();
+        user_index_given_up = true;
+    }
+}
+
+// True when some user-defined entry for this widget name (in any letter case) binds the key.
+bool user_binds_key(const char* name, int key) {
+    if (const user_entry_index* index = usable_user_index())
+        return indexed_user_binds(*index, name, key);
+    return user_binds(name, key, false);
+}
+
+// True when a window entry of this window and name binds the character as a plain key.
+bool window_binds_plain(WINDOW* win, const char* name, int key) {
+    for (const binding_entries* part : {&hotkey_entries, &window_entries})
+        for (const binding_node& p : *part) {
+            if (p.window != win || strcasecmp(p.widget_name, name) != 0) continue;
+            for (const key_binding* row = p.bindings; row->is_function_key >= 0; ++row)
+                if (row->is_function_key == 0 && kst_apply_erase_kill(row->curses_key) == key)
+                    return true;
+        }
     return false;
 }
 
@@ -444,32 +570,33 @@ void kst_reset_erase_kill() {
 }
 
 void kst_clear_bindings() {
-    binding_list.reset();
+    hotkey_entries.clear();
+    user_entries.clear();
+    window_entries.clear();
+    user_index.reset();
+    user_index_given_up = false;
 }
 
 void kst_register_window(WINDOW* win, const char* name, const key_binding* table) {
     if (win == nullptr || table == nullptr) return;
     if (name == nullptr) name = "";
-    std::unique_ptr<binding_node>* slot = &binding_list;
-    for (; *slot != nullptr; slot = &(*slot)->next) {
-        binding_node* p = slot->get();
-        if (is_table_entry(p) && p->window == win && strcmp(p->widget_name, name) == 0) {
-            p->bindings = table;
+    for (binding_node& p : window_entries) {
+        if (p.window == win && strcmp(p.widget_name, name) == 0) {
+            p.bindings = table;
             return;
         }
     }
     try {
-        auto node = std::make_unique<binding_node>();
-        node->window = win;
-        node->widget_name = name;
-        node->bindings = table;
-        *slot = std::move(node);
+        binding_node& node = window_entries.emplace_back();
+        node.window = win;
+        node.widget_name = name;
+        node.bindings = table;
     } catch (const std::bad_alloc&) {
         // The window's keys then reach the widget untranslated.
     }
     kst_trace_printf("# kst_register_window %s\n", name);
     if (kestro_state.trace_output != nullptr) {
-        if (has_user_entries()) kst_write_bindings(kestro_state.trace_output, nullptr);
+        if (!user_entries.empty()) kst_write_bindings(kestro_state.trace_output, nullptr);
         kst_write_bindings(kestro_state.trace_output, win);
     }
     kst_trace_printf("# ...done kst_register_window %s\n", name);
@@ -482,61 +609,50 @@ void kst_bind_button_hotkeys(WINDOW* win, const char* name, const char** labels)
         int hotkey = kst_first_capital(labels[j]);
         if (hotkey < 0) continue;
         if (!window_binds_plain(win, name, hotkey) || user_binds(name, hotkey, true)) continue;
-        auto node = one_row_node({0, hotkey, hotkey});
-        if (node == nullptr) continue;
-        node->window = win;
-        node->widget_name = name;
-        node->holds_button_hotkeys = true;
-        node->next = std::move(binding_list);
-        binding_list = std::move(node);
+        binding_entries made;
+        if (!one_row_node(&made, {0, hotkey, hotkey})) continue;
+        binding_node& node = made.front();
+        node.window = win;
+        node.widget_name = name;
+        node.holds_button_hotkeys = true;
+        hotkey_entries.splice(hotkey_entries.begin(), made);
     }
 }
 
 void kst_forget_window(WINDOW* win) {
     if (win == nullptr) return; // the user-defined entries have no window and must stay
-    std::unique_ptr<binding_node>* slot = &binding_list;
-    while (*slot != nullptr) {
-        if ((*slot)->window == win) {
-            std::unique_ptr<binding_node> doomed = std::move(*slot);
-            *slot = std::move(doomed->next);
-        } else {
-            slot = &(*slot)->next;
-        }
-    }
+    auto of_window = [win](const binding_node& node) { return node.window == win; };
+    hotkey_entries.remove_if(of_window);
+    window_entries.remove_if(of_window);
 }
 
 int kst_translate_key(WINDOW* win, int key, int* fkey) {
     if (*fkey != 0 && (key == KEY_MOUSE || key == KEY_RESIZE || key > LAST_FUNCTION_KEY))
         return key;
-    if (binding_list == nullptr) return key;
+    if (!has_bindings()) return key;
 
     const char* widget = "*";
-    if (win != nullptr) {
-        for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get())
-            if (p->window == win) {
-                widget = p->widget_name;
-                break;
-            }
-    }
+    if (win != nullptr) widget = window_name(win);
     int wanted_function = *fkey != 0 ? 1 : 0;
     int hotkey_form = key >= 1 && (*fkey == 0 || key <= 255) ? kst_fold_char(key) : key;
-    for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
-        bool takes_part =
-            p->window == win || (is_user_entry(p) && (strcmp(p->widget_name, widget) == 0 ||
-                                                      strcmp(p->widget_name, "*") == 0));
-        if (!takes_part) continue;
-        for (const key_binding* row = p->bindings; row->is_function_key >= 0; ++row) {
-            int k = kst_apply_erase_kill(row->curses_key);
-            if (p->holds_button_hotkeys && *fkey == 0 && k == hotkey_form) {
-                *fkey = 0;
-                return row->kestro_key;
-            }
-            if (k == key && row->is_function_key == wanted_function) {
-                *fkey = row->kestro_key;
-                return row->kestro_key;
+    for (const binding_entries* part : binding_parts)
+        for (const binding_node& p : *part) {
+            bool takes_part =
+                p.window == win || (is_user_entry(&p) && (strcmp(p.widget_name, widget) == 0 ||
+                                                          is_all_widgets(p.widget_name)));
+            if (!takes_part) continue;
+            for (const key_binding* row = p.bindings; row->is_function_key >= 0; ++row) {
+                int k = kst_apply_erase_kill(row->curses_key);
+                if (p.holds_button_hotkeys && *fkey == 0 && k == hotkey_form) {
+                    *fkey = 0;
+                    return row->kestro_key;
+                }
+                if (k == key && row->is_function_key == wanted_function) {
+                    *fkey = row->kestro_key;
+                    return row->kestro_key;
+                }
             }
         }
-    }
     return key;
 }
 
@@ -639,17 +755,18 @@ bool kst_add_user_binding(char* text) {
     if (program == nullptr) return false;
 
     // The first binding of a key for a widget name is the one that stays.
-    if (user_binds(name, key->code, false)) return true;
+    if (user_binds_key(name, key->code)) return true;
 
-    auto node = one_row_node({key->is_function_key, key->code, program->code});
-    if (node == nullptr) return false;
+    binding_entries made;
+    if (!one_row_node(&made, {key->is_function_key, key->code, program->code})) return false;
+    binding_node& node = made.front();
     try {
-        node->own_name = name;
+        node.own_name = name;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    node->widget_name = node->own_name.c_str();
-    insert_user_entry(std::move(node));
+    node.widget_name = node.own_name.c_str();
+    insert_user_entry(&made);
     return true;
 }
 
@@ -661,27 +778,28 @@ namespace {
 void write_bindings(FILE* out, WINDOW* win, bool as_typed) {
     if (out == nullptr) return;
     const char* previous = nullptr;
-    for (const binding_node* p = binding_list.get(); p != nullptr; p = p->next.get()) {
-        if (p->window != win) continue;
-        if (previous == nullptr || strcasecmp(previous, p->widget_name) != 0) {
-            bool all = strcmp(p->widget_name, "*") == 0;
-            fprintf(out, "# key bindings for %s widgets%s\n", all ? "all" : p->widget_name,
-                    is_user_entry(p) ? " (user-defined)" : "");
+    for (const binding_entries* part : binding_parts)
+        for (const binding_node& p : *part) {
+            if (p.window != win) continue;
+            if (previous == nullptr || strcasecmp(previous, p.widget_name) != 0) {
+                fprintf(out, "# key bindings for %s widgets%s\n",
+                        is_all_widgets(p.widget_name) ? "all" : p.widget_name,
+                        is_user_entry(&p) ? " (user-defined)" : "");
+            }
+            previous = p.widget_name;
+            for (const key_binding* row = p.bindings; row->is_function_key >= 0; ++row) {
+                int mapped = kst_apply_erase_kill(row->curses_key);
+                fprintf(out, "bindkey %s %s %s", p.widget_name,
+                        key_text(as_typed ? mapped : row->curses_key).c_str(),
+                        program_key_text(row->kestro_key).c_str());
+                int fkey = mapped > 255 ? 1 : 0;
+                int translated = kst_translate_key(win, mapped, &fkey);
+                bool both_mouse = mapped >= KSTK_MOUSE_BASE && translated >= KSTK_MOUSE_BASE;
+                if (!both_mouse && translated != row->kestro_key)
+                    fprintf(out, "\t# overridden by %s", program_key_text(translated).c_str());
+                fputc('\n', out);
+            }
         }
-        previous = p->widget_name;
-        for (const key_binding* row = p->bindings; row->is_function_key >= 0; ++row) {
-            int mapped = kst_apply_erase_kill(row->curses_key);
-            fprintf(out, "bindkey %s %s %s", p->widget_name,
-                    key_text(as_typed ? mapped : row->curses_key).c_str(),
-                    program_key_text(row->kestro_key).c_str());
-            int fkey = mapped > 255 ? 1 : 0;
-            int translated = kst_translate_key(win, mapped, &fkey);
-            bool both_mouse = mapped >= KSTK_MOUSE_BASE && translated >= KSTK_MOUSE_BASE;
-            if (!both_mouse && translated != row->kestro_key)
-                fprintf(out, "\t# overridden by %s", program_key_text(translated).c_str());
-            fputc('\n', out);
-        }
-    }
 }
 
 } // namespace
@@ -691,5 +809,5 @@ void kst_write_bindings(FILE* out, WINDOW* win) {
 }
 
 void kst_write_user_bindings(FILE* out) {
-    if (has_user_entries()) write_bindings(out, nullptr, false);
+    if (!user_entries.empty()) write_bindings(out, nullptr, false);
 }

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <strings.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -193,6 +196,111 @@ TEST_F(BindingsTest, UserEntriesAreSortedByNameThenKey) {
     kst_write_user_bindings(out.get());
     EXPECT_EQ(out.text(), written_bindings(nullptr));
 }
+
+// The ordering and first-binding rules taken literally, one walk of the whole list per line, to
+// hold the reader of many lines to them.
+struct rule_model {
+    struct entry {
+        std::string name;
+        int key;
+        std::string line;
+    };
+    std::vector<entry> entries;
+    int erase = 8;
+    int kill = 21;
+
+    int mapped(int key) const {
+        if (key == 8 && erase > 0) return erase;
+        if (key == 127) return erase == 127 ? 8 : 127;
+        if (key == 21 && kill > 0) return kill;
+        return key;
+    }
+    bool precedes(const std::string& name, int key, const entry& other) const {
+        bool all = name == "*";
+        bool other_all = other.name == "*";
+        if (all != other_all) return !all;
+        int order = strcasecmp(name.c_str(), other.name.c_str());
+        if (order != 0) return order < 0;
+        if (name != other.name) return false;
+        return mapped(key) < mapped(other.key);
+    }
+    void add(const std::string& name, int key, const std::string& line) {
+        for (const entry& e : entries)
+            if (strcasecmp(e.name.c_str(), name.c_str()) == 0 && mapped(e.key) == key) return;
+        auto at = entries.begin();
+        while (at != entries.end() && !precedes(name, key, *at))
+            ++at;
+        entries.insert(at, {name, key, line});
+    }
+    std::string written() const {
+        std::string text;
+        for (const entry& e : entries)
+            text += e.line + "\n";
+        return text;
+    }
+};
+
+// The bindkey lines of the written user bindings, without headers and override notes.
+std::string written_user_lines() {
+    captured_stream out;
+    kst_write_user_bindings(out.get());
+    std::string lines;
+    std::istringstream in(out.text());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("bindkey ", 0) == 0) lines += line.substr(0, line.find('\t')) + "\n";
+    return lines;
+}
+
+struct many_lines_case {
+    const char* label;
+    int erase, kill;             // the terminal's characters while the first half is read
+    int later_erase, later_kill; // and while the second half is
+};
+
+class BindingsManyLinesTest : public testing::TestWithParam<many_lines_case> {
+  protected:
+    void SetUp() override { kst_clear_bindings(); }
+    void TearDown() override {
+        kst_clear_bindings();
+        kst_reset_erase_kill();
+    }
+};
+
+// Names equal but for case, "*", and keys that the erase/kill mapping moves (^H, ^U, DEL), so
+// that the first binding of a key, the order by key and the arrival order all come into play.
+TEST_P(BindingsManyLinesTest, LinesAreKeptAsTheRulesSay) {
+    const many_lines_case& c = GetParam();
+    const char* names[] = {"menu", "Menu", "MENU", "list", "*", "a", "B"};
+    const struct {
+        const char* word;
+        int key;
+    } keys[] = {{"^A", 1}, {"^B", 2}, {"^C", 3}, {"^F", 6}, {"^H", 8}, {"^U", 21}, {"^?", 127}};
+    const char* programs[] = {"OK", "CANCEL", "ITEM_NEXT"};
+    rule_model model;
+    unsigned state = 7;
+    for (int line = 0; line < 3000; ++line) {
+        const bool later = line >= 1500;
+        model.erase = later ? c.later_erase : c.erase;
+        model.kill = later ? c.later_kill : c.kill;
+        kst_set_erase_kill(model.erase, model.kill);
+        state = state * 1103515245u + 12345u;
+        const auto& name = names[(state >> 8) % std::size(names)];
+        const auto& key = keys[(state >> 12) % std::size(keys)];
+        const auto& program = programs[(state >> 16) % std::size(programs)];
+        const std::string text = std::string(name) + " " + key.word + " " + program;
+        ASSERT_TRUE(bindkey(text.c_str())) << text;
+        model.add(name, key.key, "bindkey " + text);
+    }
+    EXPECT_EQ(written_user_lines(), model.written());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BindingsManyLinesTest,
+                         testing::Values(many_lines_case{"PlainErase", 8, 21, 8, 21},
+                                         many_lines_case{"DelEraseAndOtherKill", 127, 3, 127, 3},
+                                         many_lines_case{"EraseChangingHalfWay", 8, 21, 127, 3}),
+                         [](const testing::TestParamInfo<many_lines_case>& info) {
+                             return info.param.label;
+                         });
 
 TEST_F(BindingsTest, UserBindingsNeedNoOutput) {
     captured_stream out;
