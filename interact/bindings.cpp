@@ -4,6 +4,7 @@
 // --create-rc, and the two steps that turn a key into a widget's result.
 #include "interact/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -14,11 +15,11 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <set>
 #include <string>
 #include <strings.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/kestro.h"
 #include "screen/screen.h"
@@ -386,22 +387,24 @@ std::optional<parsed_key> parse_key_word(const char* word) {
 // and by key among entries of exactly the same name. A new entry goes before the first entry it
 // precedes, so after all that are equal to it; names equal but for case keep their arrival order.
 bool is_all_widgets(const char* name) {
-    return strcmp(name, "*") == 0;
+    return name[0] == '*' && name[1] == '\0';
 }
 
-// Orders the names of user-defined entries as the list does, names equal but for case alike.
+// Compares the names of user-defined entries as the list orders them, names equal but for case
+// alike: below zero when a comes first.
+int compare_names(const char* a, const char* b) {
+    bool a_all = is_all_widgets(a);
+    bool b_all = is_all_widgets(b);
+    if (a_all != b_all) return a_all ? 1 : -1;
+    return strcasecmp(a, b);
+}
+
 struct name_order {
-    bool operator()(const char* a, const char* b) const {
-        bool a_all = is_all_widgets(a);
-        bool b_all = is_all_widgets(b);
-        if (a_all != b_all) return b_all;
-        return strcasecmp(a, b) < 0;
-    }
+    bool operator()(const char* a, const char* b) const { return compare_names(a, b) < 0; }
 };
 
 bool user_entry_precedes(const char* name, int key, const binding_node& other) {
-    if (name_order{}(name, other.widget_name)) return true;
-    if (name_order{}(other.widget_name, name)) return false;
+    if (int order = compare_names(name, other.widget_name); order != 0) return order < 0;
     if (strcmp(name, other.widget_name) != 0) return false;
     return kst_apply_erase_kill(key) < kst_apply_erase_kill(other.bindings[0].curses_key);
 }
@@ -428,32 +431,39 @@ struct name_and_key {
     int key;
 };
 
-template <class names> struct name_and_key_order {
+template <int (*compare)(const char*, const char*)> struct name_and_key_order {
     bool operator()(const name_and_key& a, const name_and_key& b) const {
-        if (names{}(a.name, b.name)) return true;
-        if (names{}(b.name, a.name)) return false;
-        return a.key < b.key;
+        int order = compare(a.name, b.name);
+        return order != 0 ? order < 0 : a.key < b.key;
     }
 };
 
-struct exact_name_order {
-    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+int compare_exact_names(const char* a, const char* b) {
+    return strcmp(a, b);
+}
+
+// What the index knows of one name (ignoring case): its last entry, and the mapped keys it binds.
+struct indexed_name {
+    binding_entries::iterator last;
+    std::vector<int> keys;
 };
 
 struct user_entry_index {
     erase_kill_chars mapping{};
-    // The last entry of each name (ignoring case).
-    std::map<const char*, binding_entries::iterator, name_order> last_of_name;
-    // The mapped keys bound for each name (ignoring case).
-    std::set<name_and_key, name_and_key_order<name_order>> bound;
+    std::map<const char*, indexed_name, name_order> names;
     // The entries by exact name and mapped key; those of one exact name lie in the list in this
     // order, equal keys in their order of arrival.
-    std::multimap<name_and_key, binding_entries::iterator, name_and_key_order<exact_name_order>>
+    std::multimap<name_and_key, binding_entries::iterator, name_and_key_order<compare_exact_names>>
         by_exact_name;
 };
 
 std::optional<user_entry_index> user_index;
 bool user_index_given_up;
+
+void give_up_user_index() {
+    user_index.reset();
+    user_index_given_up = true;
+}
 
 // The index, or nothing when the list has to be walked.
 user_entry_index* usable_user_index() {
@@ -465,65 +475,63 @@ user_entry_index* usable_user_index() {
         user_index->mapping = now;
     }
     if (user_index->mapping.erase != now.erase || user_index->mapping.kill != now.kill) {
-        user_index.reset();
-        user_index_given_up = true;
+        give_up_user_index();
         return nullptr;
     }
     return &*user_index;
 }
 
 bool indexed_user_binds(const user_entry_index& index, const char* name, int key) {
-    return index.bound.count({name, key}) != 0;
+    auto same = index.names.find(name);
+    if (same == index.names.end()) return false;
+    const std::vector<int>& keys = same->second.keys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// Where a new entry goes by the index: before the first entry of exactly its name with a greater
-// key, else after the last entry of its name ignoring case, else after the names before it.
-binding_entries::iterator indexed_position(const user_entry_index& index, const char* name,
-                                           int mapped_key) {
-    auto same = index.last_of_name.find(name);
-    if (same == index.last_of_name.end()) {
-        auto after = index.last_of_name.lower_bound(name);
-        return after == index.last_of_name.begin() ? user_entries.begin()
-                                                   : std::next(std::prev(after)->second);
-    }
-    auto greater = index.by_exact_name.upper_bound({name, mapped_key});
-    if (greater != index.by_exact_name.end() && strcmp(greater->first.name, name) == 0)
-        return greater->second;
-    return std::next(same->second);
-}
-
-void index_user_entry(user_entry_index* index, binding_entries::iterator entry, int mapped_key) {
+// Places the made entry where the walk would: before the first entry of exactly its name with a
+// greater key, else after the last entry of its name ignoring case, else after the names that
+// come before it.
+void insert_indexed(user_entry_index* index, binding_entries* made) {
+    const binding_entries::iterator entry = made->begin();
     const char* name = entry->widget_name;
-    auto same = index->last_of_name.find(name);
-    if (same == index->last_of_name.end())
-        index->last_of_name.emplace(name, entry);
-    else if (std::next(same->second) == entry)
-        same->second = entry;
-    index->bound.insert({name, mapped_key});
-    index->by_exact_name.emplace(name_and_key{name, mapped_key}, entry);
+    const int key = kst_apply_erase_kill(entry->bindings[0].curses_key);
+    auto [same, fresh] = index->names.try_emplace(name);
+    binding_entries::iterator at;
+    if (fresh) {
+        at = same == index->names.begin() ? user_entries.begin()
+                                          : std::next(std::prev(same)->second.last);
+    } else {
+        at = std::next(same->second.last);
+        auto greater = index->by_exact_name.upper_bound({name, key});
+        if (greater != index->by_exact_name.end() && strcmp(greater->first.name, name) == 0)
+            at = greater->second;
+    }
+    const bool at_end = fresh || at == std::next(same->second.last);
+    user_entries.splice(at, *made, entry);
+    if (at_end) same->second.last = entry;
+    std::vector<int>& keys = same->second.keys;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    index->by_exact_name.emplace(name_and_key{name, key}, entry);
 }
 
-// Places a made user-defined entry in the sorted list, by the index when there is one.
+// Places a made user-defined entry in the sorted list.
 void insert_user_entry(binding_entries* made) {
-    binding_entries::iterator entry = made->begin();
-    const int key = entry->bindings[0].curses_key;
-    user_entry_index* index = usable_user_index();
-    binding_entries::iterator at = user_entries.begin();
-    if (index != nullptr) {
-        at = indexed_position(*index, entry->widget_name, kst_apply_erase_kill(key));
-    } else {
-        while (at != user_entries.end() && !user_entry_precedes(entry->widget_name, key, *at))
-            ++at;
+    if (user_entry_index* index = usable_user_index()) {
+        try {
+            insert_indexed(index, made);
+            return;
+        } catch (const std::bad_alloc&) {
+            // An incomplete index would misplace later entries: walk the list from now on.
+            give_up_user_index();
+            if (made->empty()) return; // placed before the index failed
+        }
     }
-    user_entries.splice(at, *made, entry);
-    if (index == nullptr) return;
-    try {
-        index_user_entry(index, entry, kst_apply_erase_kill(key));
-    } catch (const std::bad_alloc&) {
-        // An incomplete index would misplace later entries: walk the list from now on.
-        user_index.reset();
-        user_index_given_up = true;
-    }
+    const binding_node& node = made->front();
+    auto at = user_entries.begin();
+    while (at != user_entries.end() &&
+           !user_entry_precedes(node.widget_name, node.bindings[0].curses_key, *at))
+        ++at;
+    user_entries.splice(at, *made);
 }
 
 // True when some user-defined entry for this widget name (in any letter case) binds the key.
