@@ -442,20 +442,25 @@ int compare_exact_names(const char* a, const char* b) {
     return strcmp(a, b);
 }
 
-// What the index knows of one name (ignoring case): its last entry, and the mapped keys it binds.
+// What the index knows of one name (ignoring case): its last entry and, once it has more than
+// one, the mapped keys it binds. Most names have a single entry, which holds its key itself.
 struct indexed_name {
     binding_entries::iterator last;
-    std::vector<int> keys;
+    std::unique_ptr<std::vector<int>> keys;
 };
 
 struct user_entry_index {
     erase_kill_chars mapping{};
     std::map<const char*, indexed_name, name_order> names;
-    // The entries by exact name and mapped key; those of one exact name lie in the list in this
-    // order, equal keys in their order of arrival.
+    // The entries of names with more than one, by exact name and mapped key; those of one exact
+    // name lie in the list in this order, equal keys in their order of arrival.
     std::multimap<name_and_key, binding_entries::iterator, name_and_key_order<compare_exact_names>>
         by_exact_name;
 };
+
+int mapped_key_of(const binding_node& node) {
+    return kst_apply_erase_kill(node.bindings[0].curses_key);
+}
 
 std::optional<user_entry_index> user_index;
 bool user_index_given_up;
@@ -484,8 +489,9 @@ user_entry_index* usable_user_index() {
 bool indexed_user_binds(const user_entry_index& index, const char* name, int key) {
     auto same = index.names.find(name);
     if (same == index.names.end()) return false;
-    const std::vector<int>& keys = same->second.keys;
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    const indexed_name& known = same->second;
+    if (known.keys == nullptr) return mapped_key_of(*known.last) == key;
+    return std::find(known.keys->begin(), known.keys->end(), key) != known.keys->end();
 }
 
 // Places the made entry where the walk would: before the first entry of exactly its name with a
@@ -494,23 +500,31 @@ bool indexed_user_binds(const user_entry_index& index, const char* name, int key
 void insert_indexed(user_entry_index* index, binding_entries* made) {
     const binding_entries::iterator entry = made->begin();
     const char* name = entry->widget_name;
-    const int key = kst_apply_erase_kill(entry->bindings[0].curses_key);
+    const int key = mapped_key_of(*entry);
     auto [same, fresh] = index->names.try_emplace(name);
-    binding_entries::iterator at;
+    indexed_name& known = same->second;
     if (fresh) {
-        at = same == index->names.begin() ? user_entries.begin()
-                                          : std::next(std::prev(same)->second.last);
-    } else {
-        at = std::next(same->second.last);
-        auto greater = index->by_exact_name.upper_bound({name, key});
-        if (greater != index->by_exact_name.end() && strcmp(greater->first.name, name) == 0)
-            at = greater->second;
+        auto at = same == index->names.begin() ? user_entries.begin()
+                                               : std::next(std::prev(same)->second.last);
+        user_entries.splice(at, *made, entry);
+        known.last = entry;
+        return;
     }
-    const bool at_end = fresh || at == std::next(same->second.last);
+    if (known.keys == nullptr) { // the name's second entry: index the first one too
+        auto keys = std::make_unique<std::vector<int>>(1, mapped_key_of(*known.last));
+        index->by_exact_name.emplace(name_and_key{known.last->widget_name, keys->front()},
+                                     known.last);
+        known.keys = std::move(keys);
+    }
+    auto at = std::next(known.last);
+    auto greater = index->by_exact_name.upper_bound({name, key});
+    if (greater != index->by_exact_name.end() && strcmp(greater->first.name, name) == 0)
+        at = greater->second;
+    const bool after_last = at == std::next(known.last);
     user_entries.splice(at, *made, entry);
-    if (at_end) same->second.last = entry;
-    std::vector<int>& keys = same->second.keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    if (after_last) known.last = entry;
+    if (std::find(known.keys->begin(), known.keys->end(), key) == known.keys->end())
+        known.keys->push_back(key);
     index->by_exact_name.emplace(name_and_key{name, key}, entry);
 }
 
