@@ -63,8 +63,9 @@ bool is_spelled_option(const char* token) {
 
 // What ends a run of ordinary characters: outside quotes white space, a quote, a backslash and
 // the end of the text; inside quotes only the last three. Outside quotes every byte up to the
-// blank stops a run (the other control characters are ordinary and simply taken one at a time),
-// so that the wide search below needs one comparison for all of them.
+// quote is taken to end a run, so that the wide search below needs one comparison for them all;
+// those of them that are ordinary (the other control characters and '!') are then taken one at
+// a time.
 enum char_kind : unsigned char {
     ordinary = 0,
     stops_inside_quotes = 1,
@@ -74,7 +75,7 @@ enum char_kind : unsigned char {
 
 constexpr std::array<unsigned char, 256> char_kind_table() {
     std::array<unsigned char, 256> table{};
-    for (int c = 0; c <= ' '; ++c)
+    for (int c = 0; c <= '"'; ++c)
         table[c] = stops_outside_quotes;
     for (unsigned char c : {'\0', '"', '\\'})
         table[c] = stops_outside_quotes | stops_inside_quotes;
@@ -105,8 +106,7 @@ template <bool quoted> char* find_stop(char* p, const char* blocks_end) {
             stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
             stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
         } else {
-            // Every byte up to the quote: white space, the NUL and the quote itself in one
-            // comparison; the other control characters and '!' are then taken as ordinary.
+            // Every byte up to the quote, white space and the NUL among them.
             const __m128i quote = _mm_set1_epi8('"');
             stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_min_epu8(bytes, quote), bytes));
         }
