@@ -352,10 +352,16 @@ bool private_mode_string(const char* text) {
 }
 
 // Straight to the descriptor, past curses' buffer, so the order against curses' output is fixed.
+// The whole string in as few writes as the terminal takes: each write is a system call and a
+// wake-up of the terminal on the other side.
 void write_bytes(int fd, const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        while (write(fd, p, 1) < 0 && errno == EINTR) {
-        }
+    size_t left = strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(fd, text, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        left -= static_cast<size_t>(written);
     }
 }
 
