@@ -241,6 +241,7 @@ WINDOW* kst_open_list_box(const kst_list_box& box, int item_count, const char** 
         *width = asked_width;
         size_list_box(box, item_count, labels, height, width);
     }
+    answering_resize = false;
     WINDOW* win = kst_open_widget_box(*height, *width, box.name, box.table, labels);
     const chtype box_attr = kst_attr(kestro_color);
     kst_draw_button_separator(win, kst_attr(border_color), kst_attr(border2_color), box_attr);
@@ -271,6 +272,8 @@ void kst_take_down_for_resize(WINDOW** main_window, WINDOW** list_window) {
     kst_forget_window(*main_window);
     kst_prepare_redraw(*main_window);
     *main_window = nullptr;
+    // Opened again, the box waits for room instead of failing on a terminal too small for it.
+    answering_resize = true;
 }
 
 void kst_add_list_last_key() {

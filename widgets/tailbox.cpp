@@ -373,21 +373,28 @@ bool kst_tailbox_key(input_callback* cb, int key, int fkey, int* result) {
 // window, the record and the first repaint. The record is made on the first pass; after a resize
 // it is moved to the new windows, so that no record is left pointing at deleted windows, and it
 // starts again at the first column, as a new record would.
+// The box's size for the requested one on the screen as it is now; stream says whether the file
+// is followed as a pipe.
+void size_box(bool stream, const char* title, const char* path, int min_width, int* height,
+              int* width) {
+    if (stream && (*height == 0 || *width == 0)) {
+        // Measuring the text would read the pipe and take its lines from the box: a side sized by
+        // the text takes the whole screen instead.
+        int full_height = -1;
+        int full_width = -1;
+        kst_auto_sizefile(title, path, &full_height, &full_width, 2, min_width);
+        if (*height == 0) *height = full_height;
+        if (*width == 0) *width = full_width;
+    }
+    kst_auto_sizefile(title, path, height, width, 2, min_width);
+}
+
 kst_tailbox* lay_out(kst_tailbox* box, FILE* file, const char* title, const char* path, int height,
                      int width, int* min_width, const char** labels) {
     const bool background = labels == nullptr;
     const int edge = background ? 2 : 4;
     const bool stream = box != nullptr ? box->stream != nullptr : cannot_seek(file);
-    if (stream && (height == 0 || width == 0)) {
-        // Measuring the text would read the pipe and take its lines from the box: a side sized by
-        // the text takes the whole screen instead.
-        int full_height = -1;
-        int full_width = -1;
-        kst_auto_sizefile(title, path, &full_height, &full_width, 2, *min_width);
-        if (height == 0) height = full_height;
-        if (width == 0) width = full_width;
-    }
-    kst_auto_sizefile(title, path, &height, &width, 2, *min_width);
+    size_box(stream, title, path, *min_width, &height, &width);
     WINDOW* win = kst_open_widget_box(height, width, "tailbox", tailbox_bindings, labels);
     WINDOW* text =
         kst_create_subwindow(win, height - edge, width - 2, getbegy(win) + 1, getbegx(win) + 1);
@@ -498,6 +505,10 @@ int kestro_tailbox(const char* title, const char* file, int height, int width, i
 
     // The record outlives the loop: its window and file go when the program ends.
     int result = KST_OK;
+    // A text row between the frame and the buttons, and the buttons' width.
+    kst_widen_for_buttons(labels, &min_width);
+    kst_room_needed room{.height = 5, .width = min_width};
+    room.allows(getmaxy(box->callback.window), getmaxx(box->callback.window));
     for (;;) {
         int fkey = 0;
         const int key = kst_getc_mouse(box->callback.window, &fkey);
@@ -506,6 +517,15 @@ int kestro_tailbox(const char* title, const char* file, int height, int width, i
             kst_catch_resize(win);
             kst_prepare_redraw(win);
             kst_widen_for_buttons(labels, &min_width);
+            // What the file holds waits for a terminal the box fits on again.
+            for (;;) {
+                int box_height = height;
+                int box_width = width;
+                size_box(box->stream != nullptr, title, path.c_str(), min_width, &box_height,
+                         &box_width);
+                if (room.allows(box_height, box_width)) break;
+                kst_wait_for_room();
+            }
             box = lay_out(box, input, title, path.c_str(), height, width, &min_width, labels);
             continue;
         }

@@ -567,11 +567,32 @@ void scroll_text(WINDOW* text, int lines) {
     scrollok(text, FALSE);
 }
 
-void build_box(viewer_windows& w, const char* title, const char* file, int height, int width,
-               const char** labels, int focus) {
+int narrowest_box(const char** labels) {
     int min_width = MIN_WIDTH;
     kst_widen_for_buttons(labels, &min_width);
-    kst_auto_sizefile(title, file, &height, &width, 2, min_width);
+    return min_width;
+}
+
+// The box's size for the requested one on the screen as it is now.
+void size_box(const char* title, const char* file, const char** labels, int* height, int* width) {
+    kst_auto_sizefile(title, file, height, width, 2, narrowest_box(labels));
+}
+
+// After a resize: shows the notice until the box, sized for the screen as it is, has the room.
+void wait_for_room(kst_room_needed& room, const char* title, const char* file, const char** labels,
+                   int height, int width) {
+    for (;;) {
+        int box_height = height;
+        int box_width = width;
+        size_box(title, file, labels, &box_height, &box_width);
+        if (room.allows(box_height, box_width)) return;
+        kst_wait_for_room();
+    }
+}
+
+void build_box(viewer_windows& w, const char* title, const char* file, int height, int width,
+               const char** labels, int focus) {
+    size_box(title, file, labels, &height, &width);
     w.box = kst_open_widget_box(height, width, "textbox", textbox_bindings, labels);
     w.height = height;
     w.width = width;
@@ -736,6 +757,9 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
     {
         viewer_windows w;
         build_box(w, title, path, height, width, labels, focus);
+        // A text row between the frame and the buttons, and the buttons' width.
+        kst_room_needed room{.height = 5, .width = narrowest_box(labels)};
+        room.allows(w.height, w.width);
         int count = draw_page(w, v);
         while (result == KST_UNKNOWN) {
             int fkey = 0;
@@ -863,6 +887,8 @@ int kestro_textbox(const char* title, const char* file, int height, int width) {
                 kst_prepare_redraw(w.box);
                 w.box = nullptr;
                 w.text = nullptr;
+                // The place in the text and the focus wait for a terminal the box fits on again.
+                wait_for_room(room, title, path, labels, height, width);
                 build_box(w, title, path, height, width, labels, focus);
                 count = draw_page(w, v);
                 break;
