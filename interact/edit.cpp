@@ -180,8 +180,9 @@ bool printable_word(std::uint64_t w) {
     using word = std::uint64_t;
     using half = std::uint32_t;
     if (length >= sizeof(word)) {
-        word special = special_bytes(word_at<word>(text + length - sizeof(word)));
-        for (std::size_t i = 0; i + sizeof(word) < length; i += sizeof(word))
+        word special = special_bytes(word_at<word>(text)) |
+                       special_bytes(word_at<word>(text + length - sizeof(word)));
+        for (std::size_t i = sizeof(word); i + sizeof(word) < length; i += sizeof(word))
             special |= special_bytes(word_at<word>(text + i));
         return special == 0;
     }
