@@ -496,12 +496,9 @@ void unescape_argv(int* argcp, char*** argvp) {
     int expansions = 0;
     for (int j = 1; j < *argcp;) {
         // Plain arguments, the most common words by far, are passed over in one go.
-        char** argv = *argvp;
-        const int argc = *argcp;
-        while (j < argc && !kst_may_be_option(argv[j]))
-            ++j;
-        if (j == argc) break;
-        char* entry = argv[j];
+        j = kst_next_option_word(*argvp, j, *argcp);
+        if (j == *argcp) break;
+        char* entry = (*argvp)[j];
         if (strcmp(entry, "--") == 0) {
             kst_argv_remove(argcp, argvp, j, 1);
             ++j; // what followed the marker is an argument, whatever it looks like

@@ -234,6 +234,19 @@ bool kst_is_option(const char* token);
 inline bool kst_may_be_option(const char* token) {
     return token[0] == '-' && token[1] == '-';
 }
+// The first of argv[from] .. argv[to - 1] that may be an option, else to. The plain words of a
+// long list are passed over four at a time.
+inline int kst_next_option_word(char* const* argv, int from, int to) {
+    for (; from + 4 <= to; from += 4) {
+        if (kst_may_be_option(argv[from])) return from;
+        if (kst_may_be_option(argv[from + 1])) return from + 1;
+        if (kst_may_be_option(argv[from + 2])) return from + 2;
+        if (kst_may_be_option(argv[from + 3])) return from + 3;
+    }
+    for (; from < to; ++from)
+        if (kst_may_be_option(argv[from])) return from;
+    return to;
+}
 int kst_option_number(char** argv, int* index);
 char* kst_option_string(char** argv, int* index);
 int process_common_options(int argc, char** argv, int start, bool reports);

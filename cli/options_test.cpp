@@ -69,6 +69,26 @@ TEST(OptionLookup, FindsNamesAndNegatedForms) {
     EXPECT_EQ(kst_option_code("--topleft", KST_PASS_COMMON), kst_opt::begin);
 }
 
+// Plain words are passed over four at a time: the first word that may be an option is found
+// wherever it stands, in lists of every length, and a single dash or a lone word is no option.
+TEST(OptionLookup, NextOptionWordIsFoundWhereverItStands) {
+    for (int length = 0; length <= 9; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            std::vector<std::string> words(static_cast<std::size_t>(length), "word");
+            if (at < length) words[static_cast<std::size_t>(at)] = "--title";
+            if (at > 0) words[0] = "-x";
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            EXPECT_EQ(kst_next_option_word(argv.data(), 0, length), at) << at << " of " << length;
+            if (at < length) {
+                EXPECT_EQ(kst_next_option_word(argv.data(), at + 1, length), length);
+            }
+        }
+    }
+}
+
 TEST(OptionTable, RowsAreConsistent) {
     int count = 0;
     const kst_option* rows = kst_option_rows(&count);

@@ -56,11 +56,8 @@ bool early_scan(int* argc, char*** argv) {
     bool keep_tite = false;
     for (int j = 1; j < *argc;) {
         char** av = *argv;
-        // The plain words in between are passed over in one go.
-        const int count = *argc;
-        while (j < count && !kst_may_be_option(av[j]))
-            ++j;
-        if (j == count) break;
+        j = kst_next_option_word(av, j, *argc);
+        if (j == *argc) break;
         kst_opt code = kst_option_code(av[j], KST_PASS_ALL);
         switch (code) {
         case kst_opt::help:
@@ -153,8 +150,8 @@ std::deque<std::string> tidied_arguments;
 // Prompt-like arguments are tidied once here, so every widget sees the same text.
 void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
     const int end = std::min(first + tokens, argc - 1);
-    for (int j = first; j < end; ++j) {
-        if (!kst_may_be_option(argv[j])) continue;
+    for (int j = kst_next_option_word(argv, first, end); j < end;
+         j = kst_next_option_word(argv, j + 1, end)) {
         kst_opt code = kst_option_code(argv[j], KST_PASS_ALL);
         if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
             code == kst_opt::hline || code == kst_opt::title)
