@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/kestro.h"
 #include "screen/screen.h"
@@ -219,11 +224,54 @@ bool printable_word(std::uint64_t w) {
     return width;
 }
 
+#if defined(__SSE2__)
+// The top bits of the bytes of a block that are not printable ASCII, the terminator among them:
+// one added, 0x7f and the high bytes turn negative and the controls stay below 0x21.
+inline unsigned special_block(__m128i bytes) {
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(1));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(0x21), shifted)));
+}
+
+// The length of a text whose bytes are all printable ASCII, found in the same pass that checks
+// them, 16 bytes at a time; -1 when a byte before the terminator is not plain. No load crosses
+// into the page after the one holding the terminator: the first one is made at the text only
+// where its 16 bytes stay in the page, else at the aligned block holding the text, with the
+// bytes before the text shifted out; the rest are aligned, as a vector strlen's are. Those loads
+// may touch bytes outside the text, hence no address checking here.
+[[gnu::no_sanitize_address]] inline std::ptrdiff_t plain_length(const char* text) {
+    constexpr std::uintptr_t BLOCK = sizeof(__m128i);
+    constexpr std::uintptr_t PAGE = 4096; // the smallest page there is
+    const auto start = reinterpret_cast<std::uintptr_t>(text);
+    std::uintptr_t block = start & ~(BLOCK - 1);
+    std::uintptr_t at = start; // the byte of the lowest bit of found
+    unsigned found = 0;
+    if ((start & (PAGE - 1)) <= PAGE - BLOCK)
+        found = special_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)));
+    else
+        found = special_block(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >>
+                (start - block);
+    while (found == 0) {
+        block += BLOCK;
+        at = block;
+        found = special_block(_mm_load_si128(reinterpret_cast<const __m128i*>(block)));
+    }
+    at += static_cast<unsigned>(__builtin_ctz(found));
+    return *reinterpret_cast<const char*>(at) == '\0' ? static_cast<std::ptrdiff_t>(at - start)
+                                                      : -1;
+}
+#endif
+
 // A width is counted on the spot, as compute() would: it is not worth keeping, and a long list
 // measures every tag and text once.
 [[gnu::always_inline]] inline int width_of(const char* text) {
+#if defined(__SSE2__)
+    const std::ptrdiff_t plain = plain_length(text);
+    if (plain >= 0) return static_cast<int>(plain);
+    return mixed_width(text, strlen(text));
+#else
     const std::size_t length = strlen(text);
     return printable_ascii(text, length) ? static_cast<int>(length) : mixed_width(text, length);
+#endif
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -269,8 +317,9 @@ int kst_text_columns(const char* text) {
 
 int kst_widest_text(const char* const* first_text, std::size_t stride, int count) {
     const auto* record = reinterpret_cast<const unsigned char*>(first_text);
+    const auto* const end = record + stride * static_cast<std::size_t>(std::max(count, 0));
     int widest = 0;
-    for (int i = 0; i < count; ++i, record += stride) {
+    for (; record != end; record += stride) {
         const char* text = *reinterpret_cast<const char* const*>(record);
         if (text != nullptr) widest = std::max(widest, width_of(text));
     }

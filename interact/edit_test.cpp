@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -304,6 +307,44 @@ TEST_F(EditTest, WidthAgreesWithTheColumnsWhereverASpecialByteStands) {
             }
         }
     }
+}
+
+// Plain texts are measured 16 bytes at a time from wherever they start: a tab, a control or a
+// high byte is caught on either side of every block boundary, at every start within a block.
+TEST_F(EditTest, WidthIsRightAcrossTheBlockBoundaries) {
+    alignas(16) char buffer[96];
+    for (std::size_t start = 0; start < 16; ++start) {
+        for (std::size_t length = 0; length <= 48; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                memset(buffer, 'x', sizeof buffer);
+                char* text = buffer + start;
+                text[length] = '\0';
+                if (at < length) text[at] = at % 2 == 0 ? '\t' : '\x80';
+                EXPECT_EQ(kst_text_columns(text), kst_char_columns(text)[length])
+                    << "start " << start << ", length " << length << ", special at " << at;
+            }
+        }
+    }
+}
+
+// A text that ends at the end of its page is measured without touching the next one, which is
+// made unreadable here.
+TEST_F(EditTest, WidthReadsNothingPastThePageOfTheTerminator) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* end = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+    for (std::size_t length = 0; length <= 40; ++length) {
+        memset(end - 64, 'y', 64);
+        end[-1] = '\0';
+        const char* text = end - 1 - length;
+        EXPECT_EQ(kst_text_columns(text), static_cast<int>(length));
+        const char* texts[] = {text};
+        EXPECT_EQ(kst_widest_text(texts, sizeof texts[0], 1), static_cast<int>(length));
+    }
+    munmap(pages, 2 * page);
 }
 
 // The widest of a field of records, as the list widgets measure their tags and texts.
