@@ -225,6 +225,11 @@ bool printable_word(std::uint64_t w) {
 }
 
 #if defined(__SSE2__)
+// The width of a text with a byte that is not plain, as compute() counts it.
+[[gnu::noinline, gnu::cold]] int unplain_width(const char* text) {
+    return mixed_width(text, strlen(text));
+}
+
 // The top bits of the bytes of a block that are not printable ASCII, the terminator among them:
 // one added, 0x7f and the high bytes turn negative and the controls stay below 0x21.
 inline unsigned special_block(__m128i bytes) {
@@ -233,12 +238,12 @@ inline unsigned special_block(__m128i bytes) {
 }
 
 // The length of a text whose bytes are all printable ASCII, found in the same pass that checks
-// them, 16 bytes at a time; -1 when a byte before the terminator is not plain. No load crosses
+// them, 16 bytes at a time; any other text is measured in full. No load crosses
 // into the page after the one holding the terminator: the first one is made at the text only
 // where its 16 bytes stay in the page, else at the aligned block holding the text, with the
 // bytes before the text shifted out; the rest are aligned, as a vector strlen's are. Those loads
 // may touch bytes outside the text, hence no address checking here.
-[[gnu::no_sanitize_address]] inline std::ptrdiff_t plain_length(const char* text) {
+[[gnu::no_sanitize_address]] inline int plain_width(const char* text) {
     constexpr std::uintptr_t BLOCK = sizeof(__m128i);
     constexpr std::uintptr_t PAGE = 4096; // the smallest page there is
     const auto start = reinterpret_cast<std::uintptr_t>(text);
@@ -256,8 +261,8 @@ inline unsigned special_block(__m128i bytes) {
         found = special_block(_mm_load_si128(reinterpret_cast<const __m128i*>(block)));
     }
     at += static_cast<unsigned>(__builtin_ctz(found));
-    return *reinterpret_cast<const char*>(at) == '\0' ? static_cast<std::ptrdiff_t>(at - start)
-                                                      : -1;
+    return *reinterpret_cast<const char*>(at) == '\0' ? static_cast<int>(at - start)
+                                                      : unplain_width(text);
 }
 #endif
 
@@ -265,13 +270,23 @@ inline unsigned special_block(__m128i bytes) {
 // measures every tag and text once.
 [[gnu::always_inline]] inline int width_of(const char* text) {
 #if defined(__SSE2__)
-    const std::ptrdiff_t plain = plain_length(text);
-    if (plain >= 0) return static_cast<int>(plain);
-    return mixed_width(text, strlen(text));
+    return plain_width(text);
 #else
     const std::size_t length = strlen(text);
     return printable_ascii(text, length) ? static_cast<int>(length) : mixed_width(text, length);
 #endif
+}
+
+// The widest text of the records from record up to end, one pointer to a text (or null) every
+// stride bytes. Kept apart from the cache work after it, so that the loop has its registers.
+[[gnu::noinline]] int widest_of(const unsigned char* record, const unsigned char* end,
+                                std::size_t stride) {
+    int widest = 0;
+    for (; record != end; record += stride) {
+        const char* text = *reinterpret_cast<const char* const*>(record);
+        if (text != nullptr) widest = std::max(widest, width_of(text));
+    }
+    return widest;
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -317,12 +332,8 @@ int kst_text_columns(const char* text) {
 
 int kst_widest_text(const char* const* first_text, std::size_t stride, int count) {
     const auto* record = reinterpret_cast<const unsigned char*>(first_text);
-    const auto* const end = record + stride * static_cast<std::size_t>(std::max(count, 0));
-    int widest = 0;
-    for (; record != end; record += stride) {
-        const char* text = *reinterpret_cast<const char* const*>(record);
-        if (text != nullptr) widest = std::max(widest, width_of(text));
-    }
+    const int widest =
+        widest_of(record, record + stride * static_cast<std::size_t>(std::max(count, 0)), stride);
     record = reinterpret_cast<const unsigned char*>(first_text);
     for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride)
         kst_drop_string_cache(*reinterpret_cast<const char* const*>(record));
