@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"
@@ -35,7 +36,26 @@ std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
     const int status = layout.status ? layout.status_index() : -1;
     const std::ptrdiff_t help = kestro_vars.item_help ? per_item - 1 : -1;
     char** token = tokens;
-    for (kst_list_item& item : std::span(items.data(), static_cast<std::size_t>(count))) {
+    const std::span records(items.data(), static_cast<std::size_t>(count));
+    // Items with a text and no help, the common case, are filled in a loop free of the other
+    // tests, one for lists with a status and one for those without.
+    auto fill_plain = [&](auto with_status) {
+        for (kst_list_item& item : records) {
+            item.tag = token[0];
+            item.text = token[text];
+            if constexpr (with_status) item.state = is_on(token[status]) ? 1 : 0;
+            item.help = empty_text;
+            token += per_item;
+        }
+    };
+    if (text >= 0 && help < 0) {
+        if (status >= 0)
+            fill_plain(std::true_type{});
+        else
+            fill_plain(std::false_type{});
+        return items;
+    }
+    for (kst_list_item& item : records) {
         item.tag = token[0];
         item.text = text >= 0 ? token[text] : empty_text;
         if (status >= 0) item.state = is_on(token[status]) ? 1 : 0;
