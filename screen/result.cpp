@@ -162,15 +162,3 @@ char* kst_room_for_one_more_character() {
     kestro_vars.input_result[length] = '\0';
     return kestro_vars.input_result;
 }
-
-void kst_make_room_for_input() {
-    const size_t limit = static_cast<size_t>(kst_input_limit(-1));
-    const size_t capacity =
-        on_heap() ? static_cast<size_t>(kestro_vars.result_size) : ARRAY_TEXT + 1;
-    if (capacity > limit) return;
-    const size_t length = strlen(kestro_vars.input_result);
-    // Appending grows the buffer past what it must hold; the padding is then cut off again.
-    const std::string padding(limit + 1 - std::min(length, limit), ' ');
-    kst_add_result(padding.c_str());
-    kestro_vars.input_result[length] = '\0';
-}

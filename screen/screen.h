@@ -113,12 +113,9 @@ char* kst_add_result_item(const char* text);
 bool kst_result_started();
 void kst_add_item_separator();
 void kst_note_output();
-// A widget that edits its text in place in the result buffer makes it large enough for the
-// longest text editing can make (kst_input_limit) and its terminator, keeping the text.
-void kst_make_room_for_input();
-// The same, growing with the text instead: room for one more character and the terminator, made
-// before each edit, so that a --max-input as large as an int costs nothing up front. Returns the
-// buffer, which may have moved.
+// A widget that edits its text in place in the result buffer makes room for one more character
+// and the terminator before each edit, so that the buffer grows with the text and a --max-input
+// as large as an int costs nothing up front. Returns the buffer, which may have moved.
 char* kst_room_for_one_more_character();
 
 // --- trace.cpp: the trace log ---
