@@ -247,7 +247,9 @@ void lay_out(buildlist_layout& l, const char* title, const char* prompt, int hei
                               .own_rows = 6,
                               .min_width = std::max(2 * list_width(widths) + 13, 26),
                               .hline = false,
-                              .prompt_margin = 4};
+                              .prompt_margin = 4,
+                              // Two lists a column wide in their frames, and the gaps.
+                              .least_width = 8};
     int prompt_rows = 0;
     l.main_window = kst_open_list_box(box, l.item_count, labels, &height, &width, &prompt_rows);
     l.height = height;

@@ -99,6 +99,8 @@ struct kst_list_box {
     int min_width;      // the list's own width and margins
     bool hline;         // the --hline text on the bottom border
     int prompt_margin;  // the box rows the prompt may not take
+    // The narrowest box the list can be drawn in after a resize.
+    int least_width = 7;
 };
 // Sizes the box for the list (height and width as asked, the sizing's 0 and -1 included), opens
 // it with its bindings and button hot keys, draws the button separator, the title and the --hline

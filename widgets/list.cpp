@@ -241,7 +241,7 @@ void size_list_box(const kst_list_box& box, int item_count, const char** labels,
 
 // The box on the screen, with the prompt's rows and at least one list row inside it.
 bool list_box_fits(const kst_list_box& box, int height, int width) {
-    if (!kst_box_fits_screen(height, width) || width < 7) return false;
+    if (!kst_box_fits_screen(height, width) || width < box.least_width) return false;
     int rows = 0;
     kst_layout_text(nullptr, box.prompt, height - box.prompt_margin - 2, width - 2, &rows, nullptr);
     return rows + 3 <= height;
