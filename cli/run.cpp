@@ -250,7 +250,13 @@ int kst_run(int argc, char** argv) {
         // password box traces its own result again.
         kst_trace_hide_result(false);
         int consumed = tokens; // counted once: the adapter takes them from here
-        last_code = row->adapter(kestro_vars.title, argv + r, &consumed);
+        try {
+            last_code = row->adapter(kestro_vars.title, argv + r, &consumed);
+        } catch (const kst_timed_out&) {
+            // The time-out ran out while the box waited for room after a resize, with no box
+            // on the screen to end.
+            last_code = KST_ESC;
+        }
         if (last_code == KST_OK || last_code == KST_HELP || last_code == KST_EXTRA ||
             last_code == KST_ITEM_HELP)
             write_result();

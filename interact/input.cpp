@@ -39,6 +39,17 @@ int last_key = -1;
 // Set in the detached worker: a failure there ends it instead of detaching yet another one.
 bool background_worker = false;
 
+// When the --timeout of the key wait last armed by kst_getc runs out; 0 while none counts.
+time_t key_deadline = 0;
+
+// The time-out ran out: the trace says so, and with KESTRO_TIMEOUT set to a number the program
+// ends with the TIMEOUT status instead of the widget ending as after ESC.
+void report_timeout() {
+    kst_trace_printf("# kst_getc: timeout expired\n");
+    int ignored = 0;
+    if (kst_getenv_number("KESTRO_TIMEOUT", &ignored)) kst_fatal_error("timeout");
+}
+
 bool in_window_lists(WINDOW* win) {
     return win != nullptr && static_cast<bool>(kst_find_window(win));
 }
@@ -219,6 +230,8 @@ int kst_getc(WINDOW* win, int* fkey) {
     bool literal = false;
 
     for (;;) {
+        // Also after a nested viewer (the help file) armed its own.
+        key_deadline = interval > 0 ? deadline : 0;
         if (!in_window_lists(current)) return result;
 
         int key = read_character(current);
@@ -236,9 +249,7 @@ int kst_getc(WINDOW* win, int* fkey) {
         if (*fkey == 0 || result != key) {
             if (result == -1) {
                 if (interval > 0 && now >= deadline) {
-                    kst_trace_printf("# kst_getc: timeout expired\n");
-                    int ignored = 0;
-                    if (kst_getenv_number("KESTRO_TIMEOUT", &ignored)) kst_fatal_error("timeout");
+                    report_timeout();
                     *fkey = 0;
                     return KST_ESCAPE_CHAR;
                 }
@@ -309,6 +320,12 @@ int kst_getc(WINDOW* win, int* fkey) {
         // end every further read with no key, which the widget takes for a failed input.
         interval = kst_arm_timeout(win, any_callback_input());
     }
+}
+
+bool kst_timeout_ran_out() {
+    if (key_deadline == 0 || time(nullptr) < key_deadline) return false;
+    report_timeout();
+    return true;
 }
 
 void kst_attach_callback(input_callback* cb) {

@@ -246,6 +246,13 @@ struct input_callback {
 // A zero-filled record of the given size (the owner's record with input_callback first).
 input_callback* kst_alloc_callback(std::size_t size);
 int kst_getc(WINDOW* win, int* fkey);
+// For a wait outside kst_getc that stands in for a key read (the wait for room after a resize):
+// whether the --timeout of the last key wait has run out since kst_getc armed it. When it has,
+// it is reported as kst_getc reports it, and with KESTRO_TIMEOUT set the program ends there.
+bool kst_timeout_ran_out();
+// What such a wait throws then: the run that called the widget ends it as after ESC, which
+// takes the widget's state with it.
+struct kst_timed_out {};
 int kst_arm_timeout(WINDOW* win, bool have_inputs);
 void kst_attach_callback(input_callback* cb);
 void kst_attach_callback_owned(input_callback** owner_slot, void (*on_free)(input_callback* cb));

@@ -42,10 +42,13 @@ bool kst_wait_for_room(int milliseconds) {
     mvwaddnstr(stdscr, 0, 0, notice, std::max(getmaxx(stdscr), 0));
     wrefresh(stdscr);
     // Keys typed meanwhile have no box to go to; a failed read is not a key either.
+    using clock = std::chrono::steady_clock;
     constexpr int NAP_MS = 50;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    wtimeout(stdscr, milliseconds < 0 ? -1 : NAP_MS);
-    while (milliseconds < 0 || std::chrono::steady_clock::now() < end) {
+    const bool bounded = milliseconds >= 0;
+    const auto end = clock::now() + std::chrono::milliseconds(milliseconds);
+    wtimeout(stdscr, NAP_MS);
+    while (!bounded || clock::now() < end) {
+        const auto asked = clock::now();
         const int key = wgetch(stdscr);
         if (key == KEY_RESIZE) {
             kst_catch_resize(stdscr);
@@ -53,8 +56,11 @@ bool kst_wait_for_room(int milliseconds) {
             kst_draw_backtitle();
             return true;
         }
-        // Without a time limit a failed read only keeps the wait from spinning.
-        if (key == ERR && milliseconds < 0) napms(NAP_MS);
+        // The box's --timeout goes on counting from the last key it read, as if it were shown.
+        if (kst_timeout_ran_out()) throw kst_timed_out{};
+        // A read that fails at once must not make the wait spin.
+        if (key == ERR && clock::now() - asked < std::chrono::milliseconds(NAP_MS / 2))
+            napms(NAP_MS);
     }
     return false;
 }

@@ -55,7 +55,9 @@ int kestro_progressbox(const char* title, const char* prompt, int height, int wi
 // After a resize the terminal may be too small for the box for a moment (a window manager's
 // animation). kst_box_fits_screen says whether the box, as sized for the screen now, lies on it;
 // while it does not, kst_wait_for_room shows a one-line notice and waits for the next resize, and
-// the widget keeps its state. Only at start-up is a terminal too small for a box an error.
+// the widget keeps its state. Only at start-up is a terminal too small for a box an error. The
+// widget's --timeout goes on counting meanwhile; when it runs out, the wait throws kst_timed_out
+// (keys.h) and the run ends as it would after ESC.
 bool kst_box_fits_screen(int height, int width);
 // The least a box needs of the terminal after a resize: the rows and columns of its fixed parts,
 // lowered to the size it had at start-up (a script may ask for a box smaller than its parts).
