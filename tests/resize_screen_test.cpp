@@ -43,6 +43,9 @@ struct tiny_case {
     const char* stdin_text = nullptr; // piped to standard input instead of the terminal
     // The boxes that only show what comes draw what fits of themselves instead of the notice.
     bool notice = true;
+    // The size the terminal shrinks to.
+    int tiny_rows = 3;
+    int tiny_cols = 10;
 };
 
 void PrintTo(const tiny_case& c, std::ostream* out) {
@@ -66,9 +69,10 @@ TEST_P(TinyTerminalTest, KeepsTheAnswerThroughATinyTerminal) {
     ASSERT_TRUE(t.wait_for_text(c.ready)) << t.dump();
     send(t, c.before);
     ASSERT_TRUE(t.wait_for_text(c.shown)) << t.dump();
-    t.resize(3, 10);
+    t.resize(c.tiny_rows, c.tiny_cols);
     if (c.notice) {
-        ASSERT_TRUE(t.wait_for_text("The termin")) << t.stderr_bytes() << t.dump();
+        ASSERT_TRUE(t.wait_for_text(std::string(NOTICE).substr(0, c.tiny_cols)))
+            << t.stderr_bytes() << t.dump();
         EXPECT_TRUE(t.running());
         t.resize(2, 30);
         ASSERT_TRUE(t.wait_for_text(std::string(NOTICE).substr(0, 29))) << t.dump();
@@ -140,6 +144,11 @@ const tiny_case tiny_cases[] = {
     {"BuildList",
      {"--buildlist", "Pick:", "0", "0", "0", "a", "Apple", "off", "b", "Banana", "off"},
      "<Cancel>", {std::string(" ")}, "Apple", {Key::Enter}, 0, "a"},
+    // Seven columns are enough for the other lists (a box without a shadow may take them all),
+    // not for two lists side by side.
+    {"BuildListSevenColumnsWide",
+     {"--no-shadow", "--buildlist", "Pick:", "0", "0", "0", "a", "Apple", "off", "b", "Banana", "off"},
+     "<Cancel>", {std::string(" ")}, "Apple", {Key::Enter}, 0, "a", nullptr, true, 24, 7},
     {"TreeView",
      {"--treeview", "Pick:", "0", "0", "0", "a", "root", "off", "0", "b", "leaf", "off", "1"},
      "<Cancel>", {Key::Down, std::string(" ")}, "leaf", {Key::Enter}, 0, "b"},
@@ -164,6 +173,63 @@ TEST(TinyTerminalTest, APauseEndsWhenItsTimeRunsOutWhileTheTerminalIsTiny) {
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
     EXPECT_EQ(t.mode_faults(), "");
 }
+
+struct timeout_case {
+    const char* name;
+    std::vector<std::string> args; // after --timeout 1
+    const char* ready;
+};
+
+void PrintTo(const timeout_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A script's box left alone on a terminal that stays tiny still times out, as it would shown.
+class TinyTerminalTimeoutTest : public testing::TestWithParam<timeout_case> {
+  protected:
+    // Runs the box, shrinks the terminal under it and waits for the run to end by itself.
+    ExitStatus run_until_timed_out(Terminal& t, harness::RunOptions options) {
+        std::vector<std::string> args = {"--trace", t.home() + "/trace", "--timeout", "1"};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        t.run_kestro(args, options);
+        EXPECT_TRUE(t.wait_for_text(GetParam().ready)) << t.dump();
+        t.resize(3, 10);
+        EXPECT_TRUE(t.wait_for_text("The termin")) << t.dump();
+        return t.wait_exit(std::chrono::seconds(5));
+    }
+};
+
+TEST_P(TinyTerminalTimeoutTest, EndsAsAfterEscape) {
+    Terminal t;
+    EXPECT_EQ(run_until_timed_out(t, quick_escape()), ExitStatus::exited(255)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "");
+    EXPECT_EQ(t.mode_faults(), "");
+    const std::string trace = read_file(t.home() + "/trace");
+    EXPECT_NE(trace.find("# kst_getc: timeout expired\n# widget returns 255\n"), std::string::npos)
+        << trace;
+}
+
+TEST_P(TinyTerminalTimeoutTest, EndsWithTheTimeoutStatusWhenAsked) {
+    Terminal t;
+    harness::RunOptions options = quick_escape();
+    options.env.emplace_back("KESTRO_TIMEOUT", "5");
+    EXPECT_EQ(run_until_timed_out(t, options), ExitStatus::exited(5)) << t.dump();
+    EXPECT_EQ(t.stderr_bytes(), "\ntimeout\n");
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// clang-format off
+const timeout_case timeout_cases[] = {
+    {"MessageBox", {"--msgbox", "Read this", "0", "0"}, "OK"},
+    {"InputBox", {"--inputbox", "Name:", "0", "0"}, "<Cancel>"},
+    {"Menu", {"--menu", "Pick one", "0", "0", "0", "a", "one", "b", "two"}, "<Cancel>"},
+    {"Form", {"--form", "Details:", "0", "0", "0", "Name:", "1", "1", "", "1", "10", "20", "0"},
+     "<Cancel>"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TinyTerminalTimeoutTest, testing::ValuesIn(timeout_cases),
+                         case_name<timeout_case>);
 
 // At start-up a terminal too small for the box is an error, as it always was.
 TEST(TinyTerminalTest, AtStartUpATooSmallTerminalIsAnError) {
