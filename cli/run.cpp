@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "interact/keys.h"
 #include "screen/screen.h"
@@ -147,11 +148,38 @@ bool is_list_with_separate_output(kst_opt code) {
 // Tidied copies of arguments; they stand in the argument array for the rest of the run.
 std::deque<std::string> tidied_arguments;
 
-// Prompt-like arguments are tidied once here, so every widget sees the same text.
-void tidy_widget_arguments(int argc, char** argv, int first, int tokens) {
+// The widget's tokens from argv[first], its option, up to the next option or the end, as
+// kst_count_tokens counts them. Notes where the words among them that may be options stand, so
+// that tidying visits only those instead of every word of a long list again.
+int count_widget_tokens(int argc, char** argv, int first, std::vector<int>* option_words) {
+    option_words->clear();
+    for (int j = kst_next_option_word(argv, first + 1, argc); j < argc;
+         j = kst_next_option_word(argv, j + 1, argc)) {
+        if (kst_is_option(argv[j]) && kst_find_option(argv[j], KST_PASS_ALL) != nullptr)
+            return j - first;
+        try {
+            option_words->push_back(j);
+        } catch (const std::bad_alloc&) {
+            kst_fatal_error("cannot allocate memory in count_widget_tokens");
+        }
+    }
+    return argc - first;
+}
+
+// Prompt-like arguments are tidied once here, so every widget sees the same text. The words
+// that may be options are the widget's own and those count_widget_tokens noted; the word after
+// a tidied one is looked at again, as its tidied copy now stands there.
+void tidy_widget_arguments(int argc, char** argv, int first, int tokens,
+                           const std::vector<int>& option_words) {
     const int end = std::min(first + tokens, argc - 1);
-    for (int j = kst_next_option_word(argv, first, end); j < end;
-         j = kst_next_option_word(argv, j + 1, end)) {
+    auto listed = option_words.begin();
+    auto next_word = [&](int from) {
+        while (listed != option_words.end() && *listed <= from)
+            ++listed;
+        if (from < end && kst_may_be_option(argv[from])) return from;
+        return listed != option_words.end() && *listed < end ? *listed : end;
+    };
+    for (int j = next_word(first); j < end; j = next_word(j + 1)) {
         kst_opt code = kst_option_code(argv[j], KST_PASS_ALL);
         if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
             code == kst_opt::hline || code == kst_opt::title)
@@ -215,6 +243,7 @@ int kst_run(int argc, char** argv) {
 
     int last_code = KST_OK;
     bool stop = false;
+    std::vector<int> option_words; // of the current widget's tokens
     for (int offset = 1; offset < argc && !stop;) {
         init_result(result_buffer);
         int r = process_common_options(argc, argv, offset, offset > first_widget);
@@ -236,14 +265,14 @@ int kst_run(int argc, char** argv) {
                 usage_errorf("Unexpected option %.*s", QUOTE_LEN, argv[r]);
             usage_errorf("Unknown option %.*s", QUOTE_LEN, argv[r]);
         }
-        int tokens = kst_count_tokens(argv + r);
+        int tokens = count_widget_tokens(argc, argv, r, &option_words);
         if (tokens < row->min_tokens)
             usage_errorf("Expected at least %d tokens for %.*s, have %d", row->min_tokens - 1,
                          QUOTE_LEN, argv[r], tokens - 1);
         if (row->max_tokens != 0 && tokens > row->max_tokens)
             usage_errorf("Expected no more than %d tokens for %.*s, have %d", row->max_tokens - 1,
                          QUOTE_LEN, argv[r], tokens - 1);
-        tidy_widget_arguments(argc, argv, r, tokens);
+        tidy_widget_arguments(argc, argv, r, tokens, option_words);
 
         kst_trace_printf("# execute %s\n", argv[r]);
         // Only the widget that holds a password hides its result, so a chained box after a
