@@ -230,11 +230,13 @@ bool printable_word(std::uint64_t w) {
     return mixed_width(text, strlen(text));
 }
 
-// The top bits of the bytes of a block that are not printable ASCII, the terminator among them:
-// one added, 0x7f and the high bytes turn negative and the controls stay below 0x21.
+// The top bits of the bytes of a block that are not printable ASCII (0x20 to 0x7e), the
+// terminator among them: less 0x20, the plain bytes are below 0x5f and the rest at or above it,
+// and a saturating 0x21 more takes just those to 0x80 or over.
 inline unsigned special_block(__m128i bytes) {
-    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(1));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(0x21), shifted)));
+    const __m128i from_space = _mm_sub_epi8(bytes, _mm_set1_epi8(0x20));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_adds_epu8(from_space, _mm_set1_epi8(0x80 - 0x5f))));
 }
 
 // The length of a text whose bytes are all printable ASCII, found in the same pass that checks

@@ -327,6 +327,20 @@ TEST_F(EditTest, WidthIsRightAcrossTheBlockBoundaries) {
     }
 }
 
+// Every byte value is told plain or not alike by the block check and the column array.
+TEST_F(EditTest, WidthIsRightForEveryByteValue) {
+    alignas(16) char buffer[48];
+    for (int value = 1; value < 256; ++value) {
+        for (const std::size_t at : {0, 7, 15, 16, 31}) {
+            memset(buffer, 'x', sizeof buffer);
+            buffer[40] = '\0';
+            buffer[at] = static_cast<char>(value);
+            EXPECT_EQ(kst_text_columns(buffer), kst_char_columns(buffer)[40])
+                << "byte " << value << " at " << at;
+        }
+    }
+}
+
 // A text that ends at the end of its page is measured without touching the next one, which is
 // made unreadable here.
 TEST_F(EditTest, WidthReadsNothingPastThePageOfTheTerminator) {
