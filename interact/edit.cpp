@@ -179,6 +179,7 @@ bool printable_word(std::uint64_t w) {
     return special_bytes(w) == 0;
 }
 
+#if !defined(__SSE2__)
 // Whether every byte of the text is printable ASCII, one column wide in every locale: the
 // common case, checked a word at a time (the last word overlapping the ones before).
 [[gnu::always_inline]] inline bool printable_ascii(const char* text, std::size_t length) {
@@ -198,6 +199,7 @@ bool printable_word(std::uint64_t w) {
         if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5f) return false;
     return true;
 }
+#endif
 
 // The width of a text that is not all printable ASCII, as compute() counts it; runs of plain
 // bytes still go eight at a time.
