@@ -68,6 +68,8 @@ class check_view : public kst_list_view {
         wmove(main_window, box_row + page.current_row + 1, box_col + check_col_ + 2);
     }
     void toggle() override;
+    // The radio list's item that is on, when known from the start.
+    void note_on_item(int index) { on_item_ = index; }
 
   private:
     void draw_cell(int row, int col, const char* text, bool hotkey, bool selected) const;
@@ -307,7 +309,7 @@ int kst_checklist_box(const char* title, const char* prompt, int height, int wid
     kst_trace_number("current", current != nullptr ? *current : 0);
 
     // The radio rule holds from the start: the first item given as on wins.
-    if (!checklist) kst_keep_first_on(items, item_count);
+    if (!checklist) list.note_on_item(kst_keep_first_on(items, item_count));
     kestro_state.plain_buttons = true;
     kst_note_output();
 

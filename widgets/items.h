@@ -73,8 +73,9 @@ struct kst_list_widths {
 kst_list_widths kst_measure_items(const kst_list_item* items, int item_count);
 // Blanks cols cells of a list row in the window's current attribute.
 void kst_clear_list_row(WINDOW* win, int row, int cols);
-// The radio rule from the start: of the items given as on, the first stays on.
-void kst_keep_first_on(kst_list_item* items, int item_count);
+// The radio rule from the start: of the items given as on, the first stays on. Returns that
+// item, -1 for none, so that the list need not look for it again.
+int kst_keep_first_on(kst_list_item* items, int item_count);
 // The first item that is on, -1 for none; a list that keeps one item on looks for it once, as
 // KST_NOT_LOOKED_FOR says until then.
 int kst_first_on(const kst_list_item* items, int item_count);

@@ -128,13 +128,11 @@ void kst_clear_list_row(WINDOW* win, int row, int cols) {
         waddch(win, ' ');
 }
 
-void kst_keep_first_on(kst_list_item* items, int item_count) {
-    bool seen = false;
-    for (int i = 0; i < item_count; ++i) {
-        if (items[i].state == 0) continue;
-        if (seen) items[i].state = 0;
-        seen = true;
-    }
+int kst_keep_first_on(kst_list_item* items, int item_count) {
+    const int first = kst_first_on(items, item_count);
+    for (int i = first + 1; first >= 0 && i < item_count; ++i)
+        items[i].state = 0;
+    return first;
 }
 
 int kst_first_on(const kst_list_item* items, int item_count) {

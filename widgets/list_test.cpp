@@ -260,4 +260,29 @@ TEST(BuildListItemsCount, ANegativeCountGivesOnlyTheEndRecord) {
     EXPECT_EQ(items[0].tag, nullptr);
 }
 
+// The radio rule: the first item given as on stays on and is named, the later ones go off.
+TEST(KeepFirstOn, LeavesOnlyTheFirstOnAndNamesIt) {
+    struct keep_case {
+        std::vector<int> before;
+        std::vector<int> after;
+        int first;
+    };
+    const keep_case cases[] = {
+        {{0, 1, 0, 1, 1}, {0, 1, 0, 0, 0}, 1},
+        {{1, 1}, {1, 0}, 0},
+        {{0, 0, 0}, {0, 0, 0}, -1},
+        {{}, {}, -1},
+    };
+    for (const keep_case& c : cases) {
+        std::vector<kst_list_item> items(c.before.size() + 1, kst_list_item{});
+        for (std::size_t i = 0; i < c.before.size(); ++i)
+            items[i].state = c.before[i];
+        const int count = static_cast<int>(c.before.size());
+        EXPECT_EQ(kst_keep_first_on(items.data(), count), c.first);
+        for (std::size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(items[i].state, c.after[i]) << "item " << i;
+        EXPECT_EQ(kst_first_on(items.data(), count), c.first);
+    }
+}
+
 } // namespace

@@ -85,6 +85,8 @@ class tree_view : public kst_list_view {
         wmove(main_window, box_row + page.current_row + 1, check_col_ + 3);
     }
     void toggle() override;
+    // The item that is on, when known from the start.
+    void note_on_item(int index) { on_item_ = index; }
 
   private:
     char state_char(int state) const {
@@ -242,8 +244,9 @@ void add_tag_list(const kst_list_item* items, int item_count, int flag) {
 int kst_treeview_box(const char* title, const char* prompt, int height, int width, int list_height,
                      int item_count, kst_list_item* items, const char* state_chars,
                      const int* depths, int flag, int* current) {
-    if (flag != 1) kst_keep_first_on(items, item_count);
+    const int on_item = flag != 1 ? kst_keep_first_on(items, item_count) : KST_NOT_LOOKED_FOR;
     tree_view tree(title, prompt, list_height, items, item_count, state_chars, depths, flag == 1);
+    tree.note_on_item(on_item);
     const int place = kst_default_list_index(items);
     kestro_state.plain_buttons = true;
     kst_note_output();
