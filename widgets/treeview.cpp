@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <strings.h>
 #include <vector>
 
@@ -267,9 +268,13 @@ int kestro_treeview(const char* title, const char* prompt, int height, int width
     std::vector<kst_list_item> items =
         kst_build_list_items(tokens, count, layout, "kestro_treeview");
     std::vector<int> depths = kst_zeroed_records<int>(count + 1, "kestro_treeview");
-    for (int i = 0; i < count; ++i)
-        depths[static_cast<std::size_t>(i)] = parse_depth(
-            tokens[static_cast<std::ptrdiff_t>(i) * layout.per_item() + layout.own_index()]);
+    // The layout is read once: the depths written could otherwise be the options it reads.
+    const std::ptrdiff_t per_item = layout.per_item();
+    char* const* depth_token = tokens + layout.own_index();
+    for (int& depth : std::span(depths.data(), static_cast<std::size_t>(count))) {
+        depth = parse_depth(*depth_token);
+        depth_token += per_item;
+    }
 
     kst_aligned_columns aligned(&items[0].text, sizeof(kst_list_item), count);
     int current = 0;
