@@ -271,6 +271,9 @@ struct kst_widget_row {
     kst_widget_adapter adapter;
 };
 const kst_widget_row* kst_find_widget(kst_opt code);
+// Whether a word ends a widget's tokens: an option the table knows. Every count of a widget's
+// tokens stops at the same words.
+bool kst_ends_tokens(const char* word);
 int kst_count_tokens(char** av);
 int kst_count_items(char** av, int per_item);
 int kst_token_number(char** av, int index);

@@ -155,8 +155,7 @@ int count_widget_tokens(int argc, char** argv, int first, std::vector<int>* opti
     option_words->clear();
     for (int j = kst_next_option_word(argv, first + 1, argc); j < argc;
          j = kst_next_option_word(argv, j + 1, argc)) {
-        if (kst_is_option(argv[j]) && kst_find_option(argv[j], KST_PASS_ALL) != nullptr)
-            return j - first;
+        if (kst_ends_tokens(argv[j])) return j - first;
         try {
             option_words->push_back(j);
         } catch (const std::bad_alloc&) {

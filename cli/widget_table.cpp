@@ -438,10 +438,14 @@ const kst_widget_row* kst_find_widget(kst_opt code) {
     return nullptr;
 }
 
+bool kst_ends_tokens(const char* word) {
+    return kst_may_be_option(word) && kst_is_option(word) &&
+           kst_find_option(word, KST_PASS_ALL) != nullptr;
+}
+
 int kst_count_tokens(char** av) {
     int count = 1;
-    while (av[count] != nullptr && !(kst_may_be_option(av[count]) && kst_is_option(av[count]) &&
-                                     kst_find_option(av[count], KST_PASS_ALL) != nullptr))
+    while (av[count] != nullptr && !kst_ends_tokens(av[count]))
         ++count;
     return count;
 }
