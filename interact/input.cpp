@@ -6,6 +6,7 @@
 #include "interact/keys.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int POLL_MS = 10;
 constexpr int CONTINUATION_MS = 50; // the rest of a typed character, sent with its first byte
+constexpr int RESIZE_LOOK_MS = 100; // how late a resize whose signal came mid-read is seen
 constexpr int BACKGROUND_NAP_MS = 1000;
 constexpr int KEY_TAB = KST_CTRL('I');
 constexpr int KEY_REPAINT = KST_CTRL('L');
@@ -167,11 +169,30 @@ void install_background_handlers() {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : (KST_ERROR & 0xff));
 }
 
+// curses looks for a resize as a key read begins and when its wait is interrupted. A resize
+// signalled in between, while the read's own refresh writes the screen, would go unseen until
+// the next key in a read without end, so such a read is made of bounded ones that each look.
+int read_key(WINDOW* win) {
+    if (wgetdelay(win) >= 0) return wgetch(win);
+    using clock = std::chrono::steady_clock;
+    wtimeout(win, RESIZE_LOOK_MS);
+    int key = ERR;
+    for (;;) {
+        const auto asked = clock::now();
+        key = wgetch(win);
+        // A read that fails before its time is up failed for good (the input is gone).
+        if (key != ERR || clock::now() - asked < std::chrono::milliseconds(RESIZE_LOOK_MS / 2))
+            break;
+    }
+    wtimeout(win, -1);
+    return key;
+}
+
 // In UTF-8 the bytes of a typed character arrive together; they are read as one key, its code
 // point, so that fields insert it whole and hot keys can compare it. A byte that starts no
 // character, or whose sequence breaks off, stays a key of its own.
 int read_character(WINDOW* win) {
-    int key = wgetch(win);
+    int key = read_key(win);
     if (!kst_utf8_text() || key < 0xC2 || key > 0xF4) return key;
     char bytes[5] = {static_cast<char>(key)};
     const int needed = key >= 0xF0 ? 4 : key >= 0xE0 ? 3 : 2;

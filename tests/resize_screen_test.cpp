@@ -4,6 +4,7 @@
 #include "harness/harness.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,37 @@ TEST(TinyTerminalTest, APauseEndsWhenItsTimeRunsOutWhileTheTerminalIsTiny) {
     ASSERT_TRUE(t.wait_for_text("<Cancel>")) << t.dump();
     t.resize(3, 10);
     ASSERT_TRUE(t.wait_for_text("The termin")) << t.dump();
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
+// A resize that comes while the answer to a key is still being written to the terminal is not
+// lost: the box follows the terminal without waiting for another key. A big terminal that the
+// test does not read from holds the program in the middle of that output (a page of a message
+// scrolled by a key).
+TEST(TinyTerminalTest, AResizeDuringOutputIsNotLost) {
+    harness::RunOptions big = quick_escape();
+    big.rows = 150;
+    big.cols = 400;
+    std::string text;
+    // Words that differ from line to line and letter to letter, so that neither scrolling the
+    // terminal nor repeating a character can stand in for writing the page out.
+    for (int line = 0; line < 250; ++line) {
+        for (int letter = 0; letter < 380; ++letter)
+            text += static_cast<char>('a' + (line + letter) % 26);
+        text += ' ';
+    }
+    Terminal t;
+    t.run_kestro({"--msgbox", text, "140", "396"}, big);
+    ASSERT_TRUE(t.wait_for_text("OK")) << t.dump();
+    t.send_key(Key::PageDown);
+    // Long enough for the page to fill what the terminal holds unread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.resize(3, 10, false);
+    ASSERT_TRUE(t.wait_for_text("The termin", std::chrono::seconds(3))) << t.dump();
+    t.resize(150, 400);
+    ASSERT_TRUE(t.wait_for_text("OK")) << t.dump();
+    t.send_key(Key::Enter);
     EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
     EXPECT_EQ(t.mode_faults(), "");
 }

@@ -549,8 +549,8 @@ bool Terminal::click(int row, int col) {
     return true;
 }
 
-void Terminal::resize(int rows, int cols) {
-    pump(0);
+void Terminal::resize(int rows, int cols, bool take_output) {
+    if (take_output) pump(0);
     vterm_set_size(vt_->vt, rows, cols);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);

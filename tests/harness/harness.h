@@ -135,8 +135,10 @@ class Terminal {
     // program asked (X10 or SGR). Returns false and sends nothing while mouse reporting is off.
     bool click(int row, int col);
     // Gives the terminal a new size: the pty's window size (the kernel then sends SIGWINCH to
-    // the terminal's foreground process group, the child's) and libvterm's screen.
-    void resize(int rows, int cols);
+    // the terminal's foreground process group, the child's) and libvterm's screen. With
+    // take_output false, what the program is writing stays unread first, so that a program
+    // blocked on a full terminal gets the signal in the middle of its output.
+    void resize(int rows, int cols, bool take_output = true);
     // Only with RunOptions::stdin_pipe.
     void write_stdin(std::string_view data);
     void close_stdin();
