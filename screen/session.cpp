@@ -108,6 +108,9 @@ void start_curses(FILE* out) {
     save_modes(STDIN_FILENO);
     save_modes(fileno(out));
     if (newterm(nullptr, out, stdin) == nullptr) kst_fatal_error("cannot initialize curses");
+    // An update is written whole: looking for typed keys between its rows costs a poll and a
+    // write per row, and the key read that follows takes the keys anyway.
+    typeahead(-1);
     kestro_state.screen_output = out;
     // From here on every way out must restore the terminal.
     kestro_state.screen_initialised = true;
