@@ -242,23 +242,17 @@ inline unsigned special_block(__m128i bytes) {
 }
 
 // The length of a text whose bytes are all printable ASCII, found in the same pass that checks
-// them, 16 bytes at a time; any other text is measured in full. No load crosses
-// into the page after the one holding the terminator: the first one is made at the text only
-// where its 16 bytes stay in the page, else at the aligned block holding the text, with the
-// bytes before the text shifted out; the rest are aligned, as a vector strlen's are. Those loads
-// may touch bytes outside the text, hence no address checking here.
-[[gnu::no_sanitize_address]] inline int plain_width(const char* text) {
+// them, 16 bytes at a time; any other text is measured in full. No load crosses into the page
+// after the one holding the terminator: the first one is made at the aligned block holding the
+// text, with the bytes before the text shifted out; the rest are aligned, as a vector strlen's
+// are. Those loads may touch bytes outside the text, hence no address checking here.
+[[gnu::noinline, gnu::no_sanitize_address]] int aligned_width(const char* text) {
     constexpr std::uintptr_t BLOCK = sizeof(__m128i);
-    constexpr std::uintptr_t PAGE = 4096; // the smallest page there is
     const auto start = reinterpret_cast<std::uintptr_t>(text);
     std::uintptr_t block = start & ~(BLOCK - 1);
     std::uintptr_t at = start; // the byte of the lowest bit of found
-    unsigned found = 0;
-    if ((start & (PAGE - 1)) <= PAGE - BLOCK)
-        found = special_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)));
-    else
-        found = special_block(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >>
-                (start - block);
+    unsigned found =
+        special_block(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) >> (start - block);
     while (found == 0) {
         block += BLOCK;
         at = block;
@@ -267,6 +261,23 @@ inline unsigned special_block(__m128i bytes) {
     at += static_cast<unsigned>(__builtin_ctz(found));
     return *reinterpret_cast<const char*>(at) == '\0' ? static_cast<int>(at - start)
                                                       : unplain_width(text);
+}
+
+// The same for the common short text: where its first 16 bytes stay in the page they are read
+// in one load, and a text that ends among them is measured without a loop. The rest go the
+// aligned way.
+[[gnu::always_inline, gnu::no_sanitize_address]] inline int plain_width(const char* text) {
+    constexpr std::uintptr_t BLOCK = sizeof(__m128i);
+    constexpr std::uintptr_t PAGE = 4096; // the smallest page there is
+    if ((reinterpret_cast<std::uintptr_t>(text) & (PAGE - 1)) <= PAGE - BLOCK) {
+        const unsigned found =
+            special_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)));
+        if (found != 0) {
+            const auto length = static_cast<unsigned>(__builtin_ctz(found));
+            return text[length] == '\0' ? static_cast<int>(length) : unplain_width(text);
+        }
+    }
+    return aligned_width(text);
 }
 #endif
 
