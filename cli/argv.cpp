@@ -46,6 +46,7 @@ std::vector<char*> owned_argv;
 std::vector<std::unique_ptr<char[]>> file_texts;
 std::vector<char*> option_list;
 bool option_list_ready;
+std::vector<int> option_word_places;
 
 bool looks_like_option(const char* token) {
     return token[0] == '-' && token[1] == '-' && isalpha(static_cast<unsigned char>(token[2]));
@@ -289,6 +290,14 @@ char** string_to_argv(char* text, size_t length) {
     kst_fatal_error("cannot allocate memory in unescape_argv");
 }
 
+void note_option_word(int place) {
+    try {
+        option_word_places.push_back(place);
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    }
+}
+
 // The largest argument file read.
 std::size_t argument_file_limit = std::size_t{1} << 30;
 
@@ -486,6 +495,7 @@ void unescape_argv(int* argcp, char*** argvp) {
     kst_trace_printf("# unescape_argv\n");
     option_list_ready = false;
     option_list.clear();
+    option_word_places.clear();
 
     for (int k = 0; k < env_count && strcmp(env_tokens[k], "--") != 0; ++k) {
         char* token = env_tokens[k];
@@ -501,7 +511,10 @@ void unescape_argv(int* argcp, char*** argvp) {
         char* entry = (*argvp)[j];
         if (strcmp(entry, "--") == 0) {
             kst_argv_remove(argcp, argvp, j, 1);
-            ++j; // what followed the marker is an argument, whatever it looks like
+            // What followed the marker is an argument, whatever it looks like; the passes that
+            // go by text alone still see it.
+            if (j < *argcp && kst_may_be_option((*argvp)[j])) note_option_word(j);
+            ++j;
         } else if (strcmp(entry, "--args") == 0) {
             fprintf(stderr, "Showing arguments at arg%d\n", j);
             for (int k = 0; k < *argcp; ++k)
@@ -515,6 +528,7 @@ void unescape_argv(int* argcp, char*** argvp) {
                 record_option(entry);
                 kst_trace_printf("#\toption argv[%d]=%s\n", j, entry);
             }
+            note_option_word(j);
             ++j;
         }
     }
@@ -527,6 +541,10 @@ void unescape_argv(int* argcp, char*** argvp) {
 
 void kst_set_argument_file_limit(std::size_t bytes) {
     argument_file_limit = bytes;
+}
+
+std::vector<int>& kst_option_word_places() {
+    return option_word_places;
 }
 
 char* const* kst_option_list() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 // Version string reported by --version, --print-version, the usage text and the trace header.
 #define KESTRO_VERSION "0.1-20261222"
@@ -300,6 +301,11 @@ int kst_argv_count(char** argv);
 void kst_argv_remove(int* argcp, char*** argvp, int index, int count);
 const char* kst_getenv_text(const char* name);
 void unescape_argv(int* argcp, char*** argvp);
+// The places of the words that may be options (kst_may_be_option) in the argument array that
+// unescape_argv left, in order, so that the passes after it visit those instead of every word of
+// a long list. A pass that takes words out of the array, or puts other texts in their places,
+// keeps the places right.
+std::vector<int>& kst_option_word_places();
 void init_result(char* buffer);
 char* const* kst_option_list(); // recorded options, NULL-terminated; nullptr until built
 void kst_set_argument_file_limit(std::size_t bytes); // 1 GiB unless a test sets it

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,10 +37,13 @@ void usage_errorf(const char* fmt, ...) {
     kst_usage_error(message);
 }
 
-void discard(int* argc, char*** argv, int index, int count) {
+// Returns how many words went: fewer than count at the end of the array.
+int discard(int* argc, char*** argv, int index, int count) {
     kst_trace_printf("# discarding %d parameters starting with argv[%d] (%s)\n", count, index,
                      (*argv)[index]);
+    const int before = *argc;
     kst_argv_remove(argc, argv, index, count);
+    return before - *argc;
 }
 
 // --input-fd / --output-fd: the descriptor named by the option's parameter.
@@ -52,37 +56,42 @@ FILE* open_fd_option(char** argv, int index, const char* mode, const char* failu
 }
 
 // Acts on the options that fix the streams or end the run at once, and takes them out of the
-// array. Goes by text, so such a word is acted on even where it was meant as an argument.
+// array. Goes by text, so such a word is acted on even where it was meant as an argument. Visits
+// the words that may be options only, and keeps their places right for the words that stay.
 bool early_scan(int* argc, char*** argv) {
     bool keep_tite = false;
-    for (int j = 1; j < *argc;) {
+    std::vector<int>& places = kst_option_word_places();
+    std::size_t kept = 0; // the places of the words that stay, moved to the front
+    int removed = 0;      // the words taken out before the one looked at
+    int gone_until = 0;   // the words before this one (counted as unescape_argv left them) are out
+    for (const int place : places) {
+        if (place < gone_until) continue;
+        const int j = place - removed;
         char** av = *argv;
-        j = kst_next_option_word(av, j, *argc);
-        if (j == *argc) break;
-        kst_opt code = kst_option_code(av[j], KST_PASS_ALL);
-        switch (code) {
+        int discarded = 0;
+        switch (kst_option_code(av[j], KST_PASS_ALL)) {
         case kst_opt::help:
             kst_show_usage();
         case kst_opt::input_fd:
             kestro_state.input = open_fd_option(av, j, "r", "Cannot open input-fd\n");
-            discard(argc, argv, j, 2);
-            continue;
+            discarded = discard(argc, argv, j, 2);
+            break;
         case kst_opt::output_fd:
             kestro_state.output = open_fd_option(av, j, "w", "Cannot open output-fd\n");
-            discard(argc, argv, j, 2);
-            continue;
+            discarded = discard(argc, argv, j, 2);
+            break;
         case kst_opt::std_err:
             kestro_state.output = stderr;
-            discard(argc, argv, j, 1);
-            continue;
+            discarded = discard(argc, argv, j, 1);
+            break;
         case kst_opt::std_out:
             kestro_state.output = stdout;
-            discard(argc, argv, j, 1);
-            continue;
+            discarded = discard(argc, argv, j, 1);
+            break;
         case kst_opt::keep_tite:
             keep_tite = true;
-            discard(argc, argv, j, 1);
-            continue;
+            discarded = discard(argc, argv, j, 1);
+            break;
         case kst_opt::version:
             kestro_state.output = stdout;
             fprintf(kestro_state.output, "Version: %s\n", KESTRO_VERSION);
@@ -93,15 +102,20 @@ bool early_scan(int* argc, char*** argv) {
             if (j == 1) {
                 int k = j;
                 kst_trace_option(*argc, av, &k);
-                discard(argc, argv, j, 2);
-                continue;
+                discarded = discard(argc, argv, j, 2);
             }
             break;
         default:
             break;
         }
-        ++j;
+        if (discarded == 0) {
+            places[kept++] = j;
+        } else {
+            removed += discarded;
+            gone_until = place + discarded;
+        }
     }
+    places.resize(kept);
     return keep_tite;
 }
 
@@ -149,27 +163,38 @@ bool is_list_with_separate_output(kst_opt code) {
 std::deque<std::string> tidied_arguments;
 
 // The widget's tokens from argv[first], its option, up to the next option or the end, as
-// kst_count_tokens counts them. Notes where the words among them that may be options stand, so
-// that tidying visits only those instead of every word of a long list again.
-int count_widget_tokens(int argc, char** argv, int first, std::vector<int>* option_words) {
-    option_words->clear();
-    for (int j = kst_next_option_word(argv, first + 1, argc); j < argc;
-         j = kst_next_option_word(argv, j + 1, argc)) {
-        if (kst_ends_tokens(argv[j])) return j - first;
-        try {
-            option_words->push_back(j);
-        } catch (const std::bad_alloc&) {
-            kst_fatal_error("cannot allocate memory in count_widget_tokens");
-        }
+// kst_count_tokens counts them. *option_words becomes the places of the words among them that may
+// be options, so that tidying visits only those instead of every word of a long list again.
+int count_widget_tokens(int argc, char** argv, int first, std::span<const int>* option_words) {
+    const std::vector<int>& places = kst_option_word_places();
+    const auto from = std::upper_bound(places.begin(), places.end(), first);
+    auto to = from;
+    for (; to != places.end() && *to < argc && !kst_ends_tokens(argv[*to]); ++to) {
     }
-    return argc - first;
+    *option_words = std::span<const int>(from, to);
+    return to != places.end() && *to < argc ? *to - first : argc - first;
+}
+
+// Keeps the places of the words that may be options right after the word at place changed.
+void note_replaced_word(char** argv, int place, bool was_option_word) {
+    std::vector<int>& places = kst_option_word_places();
+    if (kst_may_be_option(argv[place]) == was_option_word) return;
+    const auto at = std::lower_bound(places.begin(), places.end(), place);
+    try {
+        if (was_option_word)
+            places.erase(at);
+        else
+            places.insert(at, place);
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in tidy_widget_arguments");
+    }
 }
 
 // Prompt-like arguments are tidied once here, so every widget sees the same text. The words
 // that may be options are the widget's own and those count_widget_tokens noted; the word after
 // a tidied one is looked at again, as its tidied copy now stands there.
 void tidy_widget_arguments(int argc, char** argv, int first, int tokens,
-                           const std::vector<int>& option_words) {
+                           std::span<const int> option_words) {
     const int end = std::min(first + tokens, argc - 1);
     auto listed = option_words.begin();
     auto next_word = [&](int from) {
@@ -178,11 +203,13 @@ void tidy_widget_arguments(int argc, char** argv, int first, int tokens,
         if (from < end && kst_may_be_option(argv[from])) return from;
         return listed != option_words.end() && *listed < end ? *listed : end;
     };
+    std::vector<std::pair<int, bool>> replaced; // place, and whether the word there was one
     for (int j = next_word(first); j < end; j = next_word(j + 1)) {
         kst_opt code = kst_option_code(argv[j], KST_PASS_ALL);
         if (code == kst_opt::none || code == kst_opt::backtitle || code == kst_opt::hfile ||
             code == kst_opt::hline || code == kst_opt::title)
             continue;
+        const bool was_option_word = kst_may_be_option(argv[j + 1]);
         try {
             std::string& copy = tidied_arguments.emplace_back(argv[j + 1]);
             kst_tidy_text(copy.data());
@@ -190,7 +217,15 @@ void tidy_widget_arguments(int argc, char** argv, int first, int tokens,
         } catch (const std::bad_alloc&) {
             argv[j + 1] = const_cast<char*>("?");
         }
+        try {
+            replaced.emplace_back(j + 1, was_option_word);
+        } catch (const std::bad_alloc&) {
+            kst_fatal_error("cannot allocate memory in tidy_widget_arguments");
+        }
     }
+    // The places are changed after the walk, which reads them.
+    for (const auto& [place, was_option_word] : replaced)
+        note_replaced_word(argv, place, was_option_word);
 }
 
 void write_result() {
@@ -242,7 +277,7 @@ int kst_run(int argc, char** argv) {
 
     int last_code = KST_OK;
     bool stop = false;
-    std::vector<int> option_words; // of the current widget's tokens
+    std::span<const int> option_words; // of the current widget's tokens
     for (int offset = 1; offset < argc && !stop;) {
         init_result(result_buffer);
         int r = process_common_options(argc, argv, offset, offset > first_widget);
