@@ -411,6 +411,55 @@ TEST(ArgvUnescape, MarkerLetsAnyWordThrough) {
     EXPECT_EQ(option_texts(), Words({"--msgbox"}));
 }
 
+// The places of the words that may be options, as the passes after the expansion visit them:
+// every word spelled with two dashes that stays, also one the marker protects, at its place
+// after the marker and --args went and an argument file's words came in.
+struct places_case {
+    const char* name;
+    Words args;
+    std::string file; // the text of the argument file a "FILE" word names
+    std::vector<int> places;
+};
+
+class ArgvPlacesTest : public testing::TestWithParam<places_case> {};
+
+TEST_P(ArgvPlacesTest, NotesEveryWordThatMayBeAnOption) {
+    const places_case& c = GetParam();
+    TempFile file(c.file);
+    Words words = c.args;
+    for (std::string& word : words)
+        if (word == "FILE") word = file.path;
+    Args args(words);
+    testing::internal::CaptureStderr(); // what --args shows
+    unescape_argv(&args.argc, &args.argv);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kst_option_word_places(), c.places);
+    for (const int place : c.places)
+        EXPECT_TRUE(kst_may_be_option(args.argv[place])) << place;
+}
+
+const places_case places_cases[] = {
+    {"plain_words_between",
+     {"prog", "--menu", "t", "0", "0", "0", "a", "--b", "--input-fd", "3"},
+     "",
+     {1, 7, 8}},
+    {"single_dashes_are_passed_over", {"prog", "-x", "-", "--", "y"}, "", {}},
+    {"the_marker_goes_and_its_word_stays",
+     {"prog", "--msgbox", "--", "--title", "5", "--", "x"},
+     "",
+     {1, 2}},
+    {"args_goes", {"prog", "a", "--args", "--b"}, "", {2}},
+    {"file_words_come_in_its_place",
+     {"prog", "x", "--file", "FILE", "--and-widget"},
+     "--title y --msgbox",
+     {2, 4, 5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Argv, ArgvPlacesTest, testing::ValuesIn(places_cases),
+                         [](const testing::TestParamInfo<places_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // KESTROOPTS is read on the first init_result of a process only, so each case runs in a
 // freshly started copy of the test program.
 class ArgvEnvDeathTest : public testing::Test {
