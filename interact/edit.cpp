@@ -266,7 +266,7 @@ inline unsigned special_block(__m128i bytes) {
 // The same for the common short text: where its first 16 bytes stay in the page they are read
 // in one load, and a text that ends among them is measured without a loop. The rest go the
 // aligned way.
-[[gnu::always_inline, gnu::no_sanitize_address]] inline int plain_width(const char* text) {
+[[gnu::no_sanitize_address]] inline int plain_width(const char* text) {
     constexpr std::uintptr_t BLOCK = sizeof(__m128i);
     constexpr std::uintptr_t PAGE = 4096; // the smallest page there is
     if ((reinterpret_cast<std::uintptr_t>(text) & (PAGE - 1)) <= PAGE - BLOCK) {
@@ -302,6 +302,20 @@ inline unsigned special_block(__m128i bytes) {
         if (text != nullptr) widest = std::max(widest, width_of(text));
     }
     return widest;
+}
+
+// The widest texts of two fields side by side, as widest_of measures one.
+[[gnu::noinline]] void widest_pair_of(const unsigned char* record, const unsigned char* end,
+                                      std::size_t stride, int widest[2]) {
+    int first = 0;
+    int second = 0;
+    for (; record != end; record += stride) {
+        const auto* texts = reinterpret_cast<const char* const*>(record);
+        if (texts[0] != nullptr) first = std::max(first, width_of(texts[0]));
+        if (texts[1] != nullptr) second = std::max(second, width_of(texts[1]));
+    }
+    widest[0] = first;
+    widest[1] = second;
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -353,6 +367,17 @@ int kst_widest_text(const char* const* first_text, std::size_t stride, int count
     for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride)
         kst_drop_string_cache(*reinterpret_cast<const char* const*>(record));
     return widest;
+}
+
+void kst_widest_text_pair(const char* const* first, std::size_t stride, int count, int widest[2]) {
+    const auto* record = reinterpret_cast<const unsigned char*>(first);
+    widest_pair_of(record, record + stride * static_cast<std::size_t>(std::max(count, 0)), stride,
+                   widest);
+    for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride) {
+        const auto* texts = reinterpret_cast<const char* const*>(record);
+        kst_drop_string_cache(texts[0]);
+        kst_drop_string_cache(texts[1]);
+    }
 }
 
 void kst_drop_string_cache(const char* text) {

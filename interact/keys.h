@@ -283,6 +283,9 @@ int kst_text_columns(const char* text);
 // The widest of count texts (none counts 0) whose pointers stand stride bytes apart, as one field
 // of an array of records does.
 int kst_widest_text(const char* const* first_text, std::size_t stride, int count);
+// The same for two fields side by side (the pointers at first[0] and first[1] of each record),
+// in one walk: the widest of each in widest[0] and widest[1].
+void kst_widest_text_pair(const char* const* first, std::size_t stride, int count, int widest[2]);
 // Width of one byte other than a tab (a tab's width depends on where it stands).
 int kst_byte_columns(unsigned char ch);
 // Forgets the measurements of a text when purge_text_cache is set.

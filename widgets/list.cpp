@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -26,26 +27,32 @@ bool is_on(const char* status) {
 
 } // namespace
 
-std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
-                                                kst_item_tokens layout, const char* caller) {
+// Flattened, so that adding a record is a few stores in the loop rather than a call.
+[[gnu::flatten]] std::vector<kst_list_item>
+kst_build_list_items(char** tokens, int item_count, kst_item_tokens layout, const char* caller) {
     static const char empty_text[] = "";
     const int count = std::max(item_count, 0);
-    std::vector<kst_list_item> items = kst_zeroed_records<kst_list_item>(count + 1, caller);
+    // Each record is written once, as it is filled: a long list is not cleared first.
+    std::vector<kst_list_item> items;
+    try {
+        items.reserve(static_cast<std::size_t>(count) + 1);
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in %s", caller);
+    }
     const std::ptrdiff_t per_item = layout.per_item();
     const int text = kestro_vars.no_items ? -1 : layout.text_index();
     const int status = layout.status ? layout.status_index() : -1;
     const std::ptrdiff_t help = kestro_vars.item_help ? per_item - 1 : -1;
     char** token = tokens;
-    const std::span records(items.data(), static_cast<std::size_t>(count));
+    char* const* const end = tokens + per_item * count;
     // Items with a text and no help, the common case, are filled in a loop free of the other
     // tests, one for lists with a status and one for those without.
     auto fill_plain = [&](auto with_status) {
-        for (kst_list_item& item : records) {
-            item.tag = token[0];
-            item.text = token[text];
-            if constexpr (with_status) item.state = is_on(token[status]) ? 1 : 0;
-            item.help = empty_text;
-            token += per_item;
+        for (; token != end; token += per_item) {
+            int state = 0;
+            if constexpr (with_status) state = is_on(token[status]) ? 1 : 0;
+            items.push_back(
+                {.tag = token[0], .text = token[text], .help = empty_text, .state = state});
         }
     };
     if (text >= 0 && help < 0) {
@@ -53,15 +60,14 @@ std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
             fill_plain(std::true_type{});
         else
             fill_plain(std::false_type{});
-        return items;
+    } else {
+        for (; token != end; token += per_item)
+            items.push_back({.tag = token[0],
+                             .text = text >= 0 ? token[text] : empty_text,
+                             .help = help >= 0 ? token[help] : empty_text,
+                             .state = status >= 0 && is_on(token[status]) ? 1 : 0});
     }
-    for (kst_list_item& item : records) {
-        item.tag = token[0];
-        item.text = text >= 0 ? token[text] : empty_text;
-        if (status >= 0) item.state = is_on(token[status]) ? 1 : 0;
-        item.help = help >= 0 ? token[help] : empty_text;
-        token += per_item;
-    }
+    items.push_back({}); // the end record, whose tag is null
     return items;
 }
 
@@ -118,8 +124,11 @@ bool kst_list_step(int key, const kst_list_page& page, int item_count, int* targ
 
 kst_list_widths kst_measure_items(const kst_list_item* items, int item_count) {
     if (item_count <= 0) return {};
-    return {.tag = kst_widest_text(&items[0].tag, sizeof(kst_list_item), item_count),
-            .text = kst_widest_text(&items[0].text, sizeof(kst_list_item), item_count)};
+    static_assert(offsetof(kst_list_item, text) == offsetof(kst_list_item, tag) + sizeof(char*),
+                  "the text stands right after the tag");
+    int widest[2];
+    kst_widest_text_pair(&items[0].tag, sizeof(kst_list_item), item_count, widest);
+    return {.tag = widest[0], .text = widest[1]};
 }
 
 void kst_clear_list_row(WINDOW* win, int row, int cols) {
