@@ -13,11 +13,16 @@
 #   BUILD_DIR  build directory holding the kestro binary (default: build)
 #   KESTRO     the kestro binary itself, to measure another build (default: BUILD_DIR/kestro)
 #   RUNS       runs per figure (default: 5)
+#   PAIRS      End runs of kestro and less, taken in turn (default: 41). A run takes a few
+#              milliseconds of CPU, and the machine's pace drifts from second to second by more
+#              than the difference asked about, so the ratio is the median of the ratios of
+#              neighbouring runs rather than a ratio of medians taken apart.
 set -e
 cd "$(dirname "$0")/.."
 mib=${1:-1024}
 build=${BUILD_DIR:-build}
 runs=${RUNS:-5}
+pairs=${PAIRS:-41}
 kestro=${KESTRO:-$PWD/$build/kestro}
 [ -x "$kestro" ] || { echo "no $kestro: build first" >&2; exit 1; }
 work=$(mktemp -d)
@@ -105,10 +110,27 @@ report() { # label, figures of the job, figures of what it is measured against
         printf "%-44s %9.4f %9d %7.2fx\n", l, c, r, (b > 0 ? c / b : 0) }'
 }
 
-kestro_end=$(measure end_kestro)
-less_end=$(measure end_less)
-report "kestro --textbox, End, Enter" "$kestro_end" "$less_end"
-report "less -n +G, q" "$less_end" "$less_end"
+# End: kestro and less in turn; prints the medians of each one's CPU seconds and peak KB, and the
+# median of the ratios of each pair.
+: >"$work/pairs"
+p=0
+while [ "$p" -lt "$pairs" ]; do
+    end_kestro >"$work/k"
+    end_less >"$work/l"
+    read -r ku ks krss kstatus <"$work/k"
+    read -r lu ls lrss lstatus <"$work/l"
+    [ "$kstatus" = 0 ] || echo "warning: kestro's End run exited with $kstatus" >&2
+    echo "$ku $ks $krss $lu $ls $lrss" >>"$work/pairs"
+    p=$((p + 1))
+done
+column() { awk -v f="$1" '{ print $f }' "$work/pairs" | median; }
+awk '{ print $1 + $2 }' "$work/pairs" | median >"$work/kcpu"
+awk '{ print $4 + $5 }' "$work/pairs" | median >"$work/lcpu"
+ratio=$(awk '{ l = $4 + $5; if (l > 0) print ($1 + $2) / l }' "$work/pairs" | median)
+awk -v k="$(cat "$work/kcpu")" -v kr="$(column 3)" -v l="$(cat "$work/lcpu")" -v lr="$(column 6)" \
+    -v r="$ratio" -v n="$pairs" 'BEGIN {
+    printf "%-44s %9.4f %9d %7.2fx  (median of %d pairs)\n", "kestro --textbox, End, Enter", k, kr, r, n
+    printf "%-44s %9.4f %9d %7.2fx\n", "less -n +G, q", l, lr, 1 }'
 
 absent=xQzvjWk
 grep_absent=$(measure grep_count "$absent")
