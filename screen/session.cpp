@@ -167,6 +167,11 @@ void init_kestro(FILE* input, FILE* output) {
     // must follow. No refresh is needed for that: the first update clears the screen anyway.
     keypad(stdscr, TRUE);
     kst_drop_alternate_screen(kestro_state.screen_output);
+    // Until it first comes back from endwin, the library sends its output at every cursor move:
+    // a write for each row of every update. Leaving now, with nothing drawn yet, lets the first
+    // update (which clears the screen in any case) come back, and every update goes out in one
+    // write. The terminal modes set below are the ones that update takes back.
+    endwin();
 
     flushinp();
     cbreak();
