@@ -179,10 +179,13 @@ int read_key(WINDOW* win) {
     int key = ERR;
     for (;;) {
         const auto asked = clock::now();
+        errno = 0;
         key = wgetch(win);
+        if (key != ERR) break;
+        // A signal (a child's end) cuts a wait short and is no key, as in a read without end.
+        if (errno == EINTR) continue;
         // A read that fails before its time is up failed for good (the input is gone).
-        if (key != ERR || clock::now() - asked < std::chrono::milliseconds(RESIZE_LOOK_MS / 2))
-            break;
+        if (clock::now() - asked < std::chrono::milliseconds(RESIZE_LOOK_MS / 2)) break;
     }
     wtimeout(win, -1);
     return key;

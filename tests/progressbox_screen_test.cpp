@@ -261,6 +261,23 @@ TEST(ProgressboxScreenTest, TheCommandsStandardErrorIsShownToo) {
     EXPECT_EQ(t.mode_faults(), "");
 }
 
+// While the box waits for its key, signals such as a child's end (here sent by the command
+// itself, twenty times over a quarter of a second so that some come early in any wait) are not
+// a key and do not end the box. The command says on the terminal when it is done.
+TEST(ProgressboxScreenTest, SignalsWhileTheBoxWaitsForAKeyDoNotEndIt) {
+    Terminal t;
+    t.run_kestro(
+        {"--prgbox",
+         "echo ready; exec >/dev/null 2>&1; i=0; while [ $i -lt 20 ]; do kill -CHLD $PPID; "
+         "sleep 0.013; i=$((i + 1)); done; printf SIGNALLED >/dev/tty",
+         "10", "30"});
+    ASSERT_TRUE(t.wait_for(shows_ok)) << t.dump();
+    ASSERT_TRUE(t.wait_for_text("SIGNALLED")) << t.dump();
+    t.send_key(Key::Enter);
+    EXPECT_EQ(t.wait_exit(), ExitStatus::exited(0)) << t.dump();
+    EXPECT_EQ(t.mode_faults(), "");
+}
+
 // Quotes and backslashes are taken by the argument rules before the shell sees the command.
 TEST(ProgressboxScreenTest, EscapedQuotesReachTheShellAsQuotes) {
     Terminal t;
