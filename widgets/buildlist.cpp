@@ -4,8 +4,10 @@
 #include "widgets/widgets.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -56,6 +58,9 @@ struct column_view {
     int top_item = 0;
     // Item indices in display order.
     std::vector<int> entries;
+    // Whether display order is index order: always for the left list, for the right one
+    // unless it keeps the order of selection.
+    bool in_index_order = true;
 };
 
 // The geometry of one layout pass and the windows it made; the windows go on every way out of
@@ -82,9 +87,11 @@ struct buildlist_layout {
 
 // The item's position in a list, -1 when it is not there.
 int position_of(const buildlist_layout& l, int item, int list) {
-    const std::vector<int>& e = l.columns[list].entries;
-    const auto found = std::find(e.begin(), e.end(), item);
-    return found == e.end() ? -1 : static_cast<int>(found - e.begin());
+    const column_view& c = l.columns[list];
+    const std::vector<int>& e = c.entries;
+    const auto found = c.in_index_order ? std::lower_bound(e.begin(), e.end(), item)
+                                        : std::find(e.begin(), e.end(), item);
+    return found == e.end() || *found != item ? -1 : static_cast<int>(found - e.begin());
 }
 
 int entry_count(const buildlist_layout& l, int list) {
@@ -102,16 +109,79 @@ void build_column(buildlist_layout& l, int list) {
         if (side_of(l.items[i]) == list) e.push_back(i);
 }
 
-// Both lists refilled in one pass over the items.
+// The item indices from one up to another, for a vector to take in one go: its range insertion
+// asks for the distance (hence random access), the steps, the index and the comparison.
+class index_reader {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int*;
+    using reference = int;
+
+    explicit index_reader(int index) : index_(index) {}
+    int operator*() const { return index_; }
+    index_reader& operator++() {
+        ++index_;
+        return *this;
+    }
+    index_reader operator++(int) {
+        index_reader before = *this;
+        ++index_;
+        return before;
+    }
+    index_reader& operator--() {
+        --index_;
+        return *this;
+    }
+    index_reader& operator+=(difference_type n) {
+        index_ += static_cast<int>(n);
+        return *this;
+    }
+    difference_type operator-(const index_reader& other) const { return index_ - other.index_; }
+    bool operator==(const index_reader& other) const { return index_ == other.index_; }
+
+  private:
+    int index_;
+};
+
+// Both lists refilled in one pass over the items: the items that are on go right one by one,
+// and each run of items between them goes left in one go.
 void build_columns(buildlist_layout& l) {
     std::vector<int>& left = l.columns[LEFT].entries;
     std::vector<int>& right = l.columns[RIGHT].entries;
     left.clear();
     right.clear();
-    const kst_list_item* const items = l.items;
     const int count = l.item_count;
-    for (int i = 0; i < count; ++i)
-        (items[i].state != 0 ? right : left).push_back(i);
+    try {
+        for (int from = 0;;) {
+            const int on = kst_next_on(l.items, from, count);
+            left.insert(left.end(), index_reader(from), index_reader(on));
+            if (on >= count) break;
+            right.push_back(on);
+            from = on + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in kst_buildlist");
+    }
+}
+
+// After the item's state changed: the item moves to the list its state now puts it in, where
+// it takes its place in index order (both lists are in index order when the right one does not
+// keep the order of selection), without filling both lists again.
+void move_to_its_column(buildlist_layout& l, int item) {
+    const int side = side_of(l.items[item]);
+    std::vector<int>& from = l.columns[side == RIGHT ? LEFT : RIGHT].entries;
+    std::vector<int>& to = l.columns[side].entries;
+    const auto at = std::lower_bound(from.begin(), from.end(), item);
+    if (at != from.end() && *at == item) from.erase(at);
+    const auto place = std::lower_bound(to.begin(), to.end(), item);
+    if (place != to.end() && *place == item) return;
+    try {
+        to.insert(place, item);
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in kst_buildlist");
+    }
 }
 
 int next_in_column(const buildlist_layout& l, int item, int list) {
@@ -367,7 +437,7 @@ void toggle_item(buildlist_layout& l, int* current, int state_count, bool reorde
             right.erase(std::remove(right.begin(), right.end(), c), right.end());
         }
     } else {
-        build_columns(l);
+        move_to_its_column(l, c);
     }
     if (l.columns[list].top_item == c) set_top(l, list, next);
     fix_top_item(l, c, side_of(item));
@@ -474,8 +544,8 @@ void add_tag(const char* tag) {
 }
 
 void add_tag_list(const kst_list_item* items, int item_count) {
-    for (int i = 0; i < item_count; ++i) {
-        if (items[i].state == 0) continue;
+    for (int i = kst_next_on(items, 0, item_count); i < item_count;
+         i = kst_next_on(items, i + 1, item_count)) {
         if (kst_result_started()) kst_add_item_separator();
         add_tag(items[i].tag);
     }
@@ -502,6 +572,7 @@ int kst_buildlist(const char* title, const char* prompt, int height, int width, 
     } catch (const std::bad_alloc&) {
         kst_fatal_error("cannot allocate memory in kst_buildlist");
     }
+    l.columns[RIGHT].in_index_order = !reorder;
     build_columns(l);
     int result = KST_UNKNOWN;
 

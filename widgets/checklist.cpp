@@ -249,8 +249,8 @@ void check_view::toggle() {
 // quotes a tag that needs it even without --quoted, so that a shell can split the line.
 void add_tag_list(const kst_list_item* items, int item_count, bool checklist) {
     const bool separate = kestro_vars.separate_output;
-    for (int i = 0; i < item_count; ++i) {
-        if (items[i].state == 0) continue;
+    for (int i = kst_next_on(items, 0, item_count); i < item_count;
+         i = kst_next_on(items, i + 1, item_count)) {
         if (separate) {
             kst_add_result_item(items[i].tag);
             kst_add_item_separator();

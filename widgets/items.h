@@ -79,6 +79,9 @@ int kst_keep_first_on(kst_list_item* items, int item_count);
 // The first item that is on, -1 for none; a list that keeps one item on looks for it once, as
 // KST_NOT_LOOKED_FOR says until then.
 int kst_first_on(const kst_list_item* items, int item_count);
+// The first item from `from` on that is on, item_count for none: a long list with few items on
+// is passed over several items at a time.
+int kst_next_on(const kst_list_item* items, int from, int item_count);
 constexpr int KST_NOT_LOOKED_FOR = -2;
 // The index of the item --default-item names, 0 when it names none.
 int kst_default_list_index(const kst_list_item* items);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <span>
 #include <type_traits>
 
@@ -25,50 +27,92 @@ bool is_on(const char* status) {
     return (status[0] | 0x20) == 'o' && (status[1] | 0x20) == 'n' && status[2] == '\0';
 }
 
-} // namespace
+// Reads the records off the tokens for the vector's range constructor, which then writes each
+// one once, straight into the storage it takes for them all: the records are neither cleared
+// first nor added one at a time. The one past the last item is the end record. The constructor
+// asks only for the distance (hence random access), the record read, the step and the
+// comparison.
+template <typename Read> class record_reader {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = kst_list_item;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const kst_list_item*;
+    using reference = kst_list_item;
 
-// Flattened, so that adding a record is a few stores in the loop rather than a call.
-[[gnu::flatten]] std::vector<kst_list_item>
-kst_build_list_items(char** tokens, int item_count, kst_item_tokens layout, const char* caller) {
-    static const char empty_text[] = "";
-    const int count = std::max(item_count, 0);
-    // Each record is written once, as it is filled: a long list is not cleared first.
-    std::vector<kst_list_item> items;
+    record_reader(const Read& read, char** tokens, std::ptrdiff_t per_item, std::ptrdiff_t count,
+                  std::ptrdiff_t index)
+        : read_(&read), tokens_(tokens), per_item_(per_item), count_(count), index_(index) {}
+    kst_list_item operator*() const {
+        return index_ < count_ ? (*read_)(tokens_ + index_ * per_item_) : kst_list_item{};
+    }
+    record_reader& operator++() {
+        ++index_;
+        return *this;
+    }
+    record_reader operator++(int) {
+        record_reader before = *this;
+        ++index_;
+        return before;
+    }
+    difference_type operator-(const record_reader& other) const { return index_ - other.index_; }
+    bool operator==(const record_reader& other) const { return index_ == other.index_; }
+
+  private:
+    const Read* read_;
+    char** tokens_;
+    std::ptrdiff_t per_item_;
+    std::ptrdiff_t count_;
+    std::ptrdiff_t index_;
+};
+
+template <typename Read>
+std::vector<kst_list_item> read_records(const Read& read, char** tokens, std::ptrdiff_t per_item,
+                                        int count, const char* caller) {
     try {
-        items.reserve(static_cast<std::size_t>(count) + 1);
-    } catch (const std::bad_alloc&) {
+        return std::vector<kst_list_item>(record_reader(read, tokens, per_item, count, 0),
+                                          record_reader(read, tokens, per_item, count, count + 1));
+    } catch (const std::exception&) { // no memory, or more records than there can be
         kst_fatal_error("cannot allocate memory in %s", caller);
     }
+}
+
+} // namespace
+
+std::vector<kst_list_item> kst_build_list_items(char** tokens, int item_count,
+                                                kst_item_tokens layout, const char* caller) {
+    static const char empty_text[] = "";
+    const int count = std::max(item_count, 0);
     const std::ptrdiff_t per_item = layout.per_item();
     const int text = kestro_vars.no_items ? -1 : layout.text_index();
     const int status = layout.status ? layout.status_index() : -1;
     const std::ptrdiff_t help = kestro_vars.item_help ? per_item - 1 : -1;
-    char** token = tokens;
-    char* const* const end = tokens + per_item * count;
-    // Items with a text and no help, the common case, are filled in a loop free of the other
-    // tests, one for lists with a status and one for those without.
-    auto fill_plain = [&](auto with_status) {
-        for (; token != end; token += per_item) {
-            int state = 0;
-            if constexpr (with_status) state = is_on(token[status]) ? 1 : 0;
-            items.push_back(
-                {.tag = token[0], .text = token[text], .help = empty_text, .state = state});
-        }
-    };
-    if (text >= 0 && help < 0) {
-        if (status >= 0)
-            fill_plain(std::true_type{});
-        else
-            fill_plain(std::false_type{});
-    } else {
-        for (; token != end; token += per_item)
-            items.push_back({.tag = token[0],
-                             .text = text >= 0 ? token[text] : empty_text,
-                             .help = help >= 0 ? token[help] : empty_text,
-                             .state = status >= 0 && is_on(token[status]) ? 1 : 0});
-    }
-    items.push_back({}); // the end record, whose tag is null
-    return items;
+    // Items with a text right after the tag and no help, the common case, are read without the
+    // other tests, one way for lists with a status after the text and one for those without.
+    if (text == 1 && help < 0 && status == 2)
+        return read_records(
+            [](char** token) {
+                return kst_list_item{.tag = token[0],
+                                     .text = token[1],
+                                     .help = empty_text,
+                                     .state = is_on(token[2]) ? 1 : 0};
+            },
+            tokens, per_item, count, caller);
+    if (text == 1 && help < 0 && status < 0)
+        return read_records(
+            [](char** token) {
+                return kst_list_item{
+                    .tag = token[0], .text = token[1], .help = empty_text, .state = 0};
+            },
+            tokens, per_item, count, caller);
+    return read_records(
+        [=](char** token) {
+            return kst_list_item{.tag = token[0],
+                                 .text = text >= 0 ? token[text] : empty_text,
+                                 .help = help >= 0 ? token[help] : empty_text,
+                                 .state = status >= 0 && is_on(token[status]) ? 1 : 0};
+        },
+        tokens, per_item, count, caller);
 }
 
 int kst_list_width(int item_count, const kst_list_item* items) {
@@ -145,9 +189,18 @@ int kst_keep_first_on(kst_list_item* items, int item_count) {
 }
 
 int kst_first_on(const kst_list_item* items, int item_count) {
-    for (int i = 0; i < item_count; ++i)
+    const int first = kst_next_on(items, 0, item_count);
+    return first < item_count ? first : -1;
+}
+
+int kst_next_on(const kst_list_item* items, int from, int item_count) {
+    int i = std::max(from, 0);
+    for (; i + 4 <= item_count; i += 4)
+        if ((items[i].state | items[i + 1].state | items[i + 2].state | items[i + 3].state) != 0)
+            break;
+    for (; i < item_count; ++i)
         if (items[i].state != 0) return i;
-    return -1;
+    return std::max(i, item_count);
 }
 
 int kst_default_list_index(const kst_list_item* items) {

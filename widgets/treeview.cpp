@@ -217,6 +217,9 @@ void tree_view::toggle() {
 // A depth is a decimal number read from the start of the token. The usual token, a few digits
 // and nothing else, is read here; any other goes to strtol (blanks, a sign, a long number).
 int parse_depth(const char* token) {
+    // One digit, the most common depth by far, without the loop.
+    const unsigned first = static_cast<unsigned char>(token[0]) - unsigned{'0'};
+    if (first < 10 && token[1] == '\0') return static_cast<int>(first);
     int value = 0;
     int digits = 0;
     for (; digits < 9 && token[digits] >= '0' && token[digits] <= '9'; ++digits)
@@ -226,12 +229,31 @@ int parse_depth(const char* token) {
     return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
+// The items' depths, each read from its token, with a 0 after the last; each is written once, as
+// it is read. Flattened, so that adding one is a few instructions in the loop rather than a call.
+[[gnu::flatten]] std::vector<int> read_depths(char* const* tokens, int count,
+                                              kst_item_tokens layout) {
+    std::vector<int> depths;
+    try {
+        depths.reserve(static_cast<std::size_t>(count) + 1);
+    } catch (const std::bad_alloc&) {
+        kst_fatal_error("cannot allocate memory in kestro_treeview");
+    }
+    // The layout is read once: the depths written could otherwise be the options it reads.
+    const std::ptrdiff_t per_item = layout.per_item();
+    char* const* depth_token = tokens + layout.own_index();
+    for (int i = 0; i < count; ++i, depth_token += per_item)
+        depths.push_back(parse_depth(*depth_token));
+    depths.push_back(0);
+    return depths;
+}
+
 // The tags of the items that are on, each after a separator when one is needed, so none follows
 // the last; the check behaviour quotes a tag whenever it needs it.
 void add_tag_list(const kst_list_item* items, int item_count, int flag) {
     const bool quote_all = flag == 1 && !kestro_vars.separate_output;
-    for (int i = 0; i < item_count; ++i) {
-        if (items[i].state == 0) continue;
+    for (int i = kst_next_on(items, 0, item_count); i < item_count;
+         i = kst_next_on(items, i + 1, item_count)) {
         if (kst_result_started()) kst_add_item_separator();
         if (quote_all)
             kst_add_quoted_text(items[i].tag);
@@ -267,14 +289,7 @@ int kestro_treeview(const char* title, const char* prompt, int height, int width
     const kst_item_tokens layout{.status = true, .own = 1};
     std::vector<kst_list_item> items =
         kst_build_list_items(tokens, count, layout, "kestro_treeview");
-    std::vector<int> depths = kst_zeroed_records<int>(count + 1, "kestro_treeview");
-    // The layout is read once: the depths written could otherwise be the options it reads.
-    const std::ptrdiff_t per_item = layout.per_item();
-    char* const* depth_token = tokens + layout.own_index();
-    for (int& depth : std::span(depths.data(), static_cast<std::size_t>(count))) {
-        depth = parse_depth(*depth_token);
-        depth_token += per_item;
-    }
+    const std::vector<int> depths = read_depths(tokens, count, layout);
 
     kst_aligned_columns aligned(&items[0].text, sizeof(kst_list_item), count);
     int current = 0;
