@@ -285,4 +285,36 @@ TEST(KeepFirstOn, LeavesOnlyTheFirstOnAndNamesIt) {
     }
 }
 
+// The next item that is on, wherever it falls among the items passed over together.
+struct next_on_case {
+    const char* name;
+    std::vector<int> states;
+    int from;
+    int next; // the item count for none
+};
+
+class NextOnTest : public testing::TestWithParam<next_on_case> {};
+
+TEST_P(NextOnTest, FindsTheFirstItemOnFromThePlaceGiven) {
+    const next_on_case& c = GetParam();
+    std::vector<kst_list_item> items(c.states.size() + 1, kst_list_item{});
+    for (std::size_t i = 0; i < c.states.size(); ++i)
+        items[i].state = c.states[i];
+    EXPECT_EQ(kst_next_on(items.data(), c.from, static_cast<int>(c.states.size())), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, NextOnTest,
+    testing::Values(next_on_case{"none_of_nine", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 9},
+                    next_on_case{"the_first", {1, 0, 0, 0, 0}, 0, 0},
+                    next_on_case{"inside_the_second_four", {0, 0, 0, 0, 0, 0, 2, 0, 0}, 0, 6},
+                    next_on_case{"among_the_last_few", {0, 0, 0, 0, 0, 0, 0, 0, 1}, 0, 8},
+                    next_on_case{"not_before_the_place", {1, 0, 1, 0, 0, 0, 0, 0, 1}, 1, 2},
+                    next_on_case{"the_place_itself", {0, 0, 0, 1, 0}, 3, 3},
+                    next_on_case{"past_the_last_on", {0, 1, 0, 0, 0, 0, 0}, 2, 7},
+                    next_on_case{"from_the_end", {1, 1}, 2, 2},
+                    next_on_case{"from_before_the_start", {0, 1}, -5, 1},
+                    next_on_case{"no_items", {}, 0, 0}),
+    [](const testing::TestParamInfo<next_on_case>& info) { return std::string(info.param.name); });
+
 } // namespace
