@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -109,42 +108,6 @@ void build_column(buildlist_layout& l, int list) {
         if (side_of(l.items[i]) == list) e.push_back(i);
 }
 
-// The item indices from one up to another, for a vector to take in one go: its range insertion
-// asks for the distance (hence random access), the steps, the index and the comparison.
-class index_reader {
-  public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = int;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const int*;
-    using reference = int;
-
-    explicit index_reader(int index) : index_(index) {}
-    int operator*() const { return index_; }
-    index_reader& operator++() {
-        ++index_;
-        return *this;
-    }
-    index_reader operator++(int) {
-        index_reader before = *this;
-        ++index_;
-        return before;
-    }
-    index_reader& operator--() {
-        --index_;
-        return *this;
-    }
-    index_reader& operator+=(difference_type n) {
-        index_ += static_cast<int>(n);
-        return *this;
-    }
-    difference_type operator-(const index_reader& other) const { return index_ - other.index_; }
-    bool operator==(const index_reader& other) const { return index_ == other.index_; }
-
-  private:
-    int index_;
-};
-
 // Both lists refilled in one pass over the items: the items that are on go right one by one,
 // and each run of items between them goes left in one go.
 void build_columns(buildlist_layout& l) {
@@ -153,10 +116,11 @@ void build_columns(buildlist_layout& l) {
     left.clear();
     right.clear();
     const int count = l.item_count;
+    const auto index = [](std::ptrdiff_t i) { return static_cast<int>(i); };
     try {
         for (int from = 0;;) {
             const int on = kst_next_on(l.items, from, count);
-            left.insert(left.end(), index_reader(from), index_reader(on));
+            left.insert(left.end(), kst_index_reader(index, from), kst_index_reader(index, on));
             if (on >= count) break;
             right.push_back(on);
             from = on + 1;

@@ -14,7 +14,10 @@ struct kst_list_item {
 };
 
 #include <curses.h>
+#include <cstddef>
+#include <iterator>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "cli/kestro.h"
@@ -40,6 +43,45 @@ template <typename T> std::vector<T> kst_zeroed_records(int count, const char* c
         kst_fatal_error("cannot allocate memory in %s", caller);
     }
 }
+// The values read(i) for the indices i of a range, for a vector to take in one go: it writes
+// each one straight into its storage, without clearing the storage first or adding the values
+// one at a time. Its range construction and insertion ask for the distance (hence random
+// access), the steps, the value and the comparison.
+template <typename Read> class kst_index_reader {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<const Read&, std::ptrdiff_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+
+    kst_index_reader(const Read& read, std::ptrdiff_t index) : read_(&read), index_(index) {}
+    value_type operator*() const { return (*read_)(index_); }
+    kst_index_reader& operator++() {
+        ++index_;
+        return *this;
+    }
+    kst_index_reader operator++(int) {
+        kst_index_reader before = *this;
+        ++index_;
+        return before;
+    }
+    kst_index_reader& operator--() {
+        --index_;
+        return *this;
+    }
+    kst_index_reader& operator+=(difference_type n) {
+        index_ += n;
+        return *this;
+    }
+    difference_type operator-(const kst_index_reader& other) const { return index_ - other.index_; }
+    bool operator==(const kst_index_reader& other) const { return index_ == other.index_; }
+
+  private:
+    const Read* read_;
+    std::ptrdiff_t index_;
+};
+
 // The items the tokens give (item_count below 0 counts as none), with the end record after them.
 // The texts point into the tokens; a missing text or help is one shared empty text. An item is
 // on when its status is "on" in any case.

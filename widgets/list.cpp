@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <iterator>
 #include <span>
 #include <type_traits>
 
@@ -27,51 +26,17 @@ bool is_on(const char* status) {
     return (status[0] | 0x20) == 'o' && (status[1] | 0x20) == 'n' && status[2] == '\0';
 }
 
-// Reads the records off the tokens for the vector's range constructor, which then writes each
-// one once, straight into the storage it takes for them all: the records are neither cleared
-// first nor added one at a time. The one past the last item is the end record. The constructor
-// asks only for the distance (hence random access), the record read, the step and the
-// comparison.
-template <typename Read> class record_reader {
-  public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = kst_list_item;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const kst_list_item*;
-    using reference = kst_list_item;
-
-    record_reader(const Read& read, char** tokens, std::ptrdiff_t per_item, std::ptrdiff_t count,
-                  std::ptrdiff_t index)
-        : read_(&read), tokens_(tokens), per_item_(per_item), count_(count), index_(index) {}
-    kst_list_item operator*() const {
-        return index_ < count_ ? (*read_)(tokens_ + index_ * per_item_) : kst_list_item{};
-    }
-    record_reader& operator++() {
-        ++index_;
-        return *this;
-    }
-    record_reader operator++(int) {
-        record_reader before = *this;
-        ++index_;
-        return before;
-    }
-    difference_type operator-(const record_reader& other) const { return index_ - other.index_; }
-    bool operator==(const record_reader& other) const { return index_ == other.index_; }
-
-  private:
-    const Read* read_;
-    char** tokens_;
-    std::ptrdiff_t per_item_;
-    std::ptrdiff_t count_;
-    std::ptrdiff_t index_;
-};
-
+// The records read off the tokens, each written once, straight into the vector's storage; the
+// one past the last item is the end record.
 template <typename Read>
 std::vector<kst_list_item> read_records(const Read& read, char** tokens, std::ptrdiff_t per_item,
                                         int count, const char* caller) {
+    const auto record = [&](std::ptrdiff_t i) {
+        return i < count ? read(tokens + i * per_item) : kst_list_item{};
+    };
     try {
-        return std::vector<kst_list_item>(record_reader(read, tokens, per_item, count, 0),
-                                          record_reader(read, tokens, per_item, count, count + 1));
+        return std::vector<kst_list_item>(kst_index_reader(record, 0),
+                                          kst_index_reader(record, std::ptrdiff_t{count} + 1));
     } catch (const std::exception&) { // no memory, or more records than there can be
         kst_fatal_error("cannot allocate memory in %s", caller);
     }
