@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <span>
-#include <type_traits>
 
 #include "cli/kestro.h"
 #include "interact/keys.h"

@@ -7,9 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
-#include <span>
 #include <strings.h>
 #include <vector>
 
@@ -229,23 +229,21 @@ int parse_depth(const char* token) {
     return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
-// The items' depths, each read from its token, with a 0 after the last; each is written once, as
-// it is read. Flattened, so that adding one is a few instructions in the loop rather than a call.
-[[gnu::flatten]] std::vector<int> read_depths(char* const* tokens, int count,
-                                              kst_item_tokens layout) {
-    std::vector<int> depths;
-    try {
-        depths.reserve(static_cast<std::size_t>(count) + 1);
-    } catch (const std::bad_alloc&) {
-        kst_fatal_error("cannot allocate memory in kestro_treeview");
-    }
+// The items' depths, each read from its token, with a 0 after the last; each is written once,
+// straight into the vector's storage.
+std::vector<int> read_depths(char* const* tokens, int count, kst_item_tokens layout) {
     // The layout is read once: the depths written could otherwise be the options it reads.
     const std::ptrdiff_t per_item = layout.per_item();
-    char* const* depth_token = tokens + layout.own_index();
-    for (int i = 0; i < count; ++i, depth_token += per_item)
-        depths.push_back(parse_depth(*depth_token));
-    depths.push_back(0);
-    return depths;
+    char* const* const first = tokens + layout.own_index();
+    const auto depth = [&](std::ptrdiff_t i) {
+        return i < count ? parse_depth(first[i * per_item]) : 0;
+    };
+    try {
+        return std::vector<int>(kst_index_reader(depth, 0),
+                                kst_index_reader(depth, std::ptrdiff_t{count} + 1));
+    } catch (const std::exception&) { // no memory, or more depths than there can be
+        kst_fatal_error("cannot allocate memory in kestro_treeview");
+    }
 }
 
 // The tags of the items that are on, each after a separator when one is needed, so none follows
