@@ -246,9 +246,14 @@ TEST(TextboxScreenTest, AFilePast2GiBKeepsItsDownMarkOneByteBeforeTheEnd) {
     }
     t.run_kestro(textbox(t, "huge"));
     const std::string separator = "                   +----v(+)----------------------99%-----+";
-    EXPECT_TRUE(t.wait_for([&](const Terminal& s) {
-        return s.row(TOP_TEXT_ROW + 9) == text_row("L9") && s.row(SEPARATOR_ROW) == separator;
-    })) << t.dump();
+    // The first page reads the whole hole, 2 GiB of zeroed pages that the kernel makes one by
+    // one: well under a second on a quiet machine, many seconds on a busy one.
+    EXPECT_TRUE(t.wait_for(
+        [&](const Terminal& s) {
+            return s.row(TOP_TEXT_ROW + 9) == text_row("L9") && s.row(SEPARATOR_ROW) == separator;
+        },
+        std::chrono::seconds(60)))
+        << t.dump();
     finish(t);
 }
 
