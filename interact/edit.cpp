@@ -292,30 +292,22 @@ inline unsigned special_block(__m128i bytes) {
 #endif
 }
 
-// The widest text of the records from record up to end, one pointer to a text (or null) every
-// stride bytes. Kept apart from the cache work after it, so that the loop has its registers.
-[[gnu::noinline]] int widest_of(const unsigned char* record, const unsigned char* end,
-                                std::size_t stride) {
-    int widest = 0;
-    for (; record != end; record += stride) {
-        const char* text = *reinterpret_cast<const char* const*>(record);
-        if (text != nullptr) widest = std::max(widest, width_of(text));
-    }
-    return widest;
-}
-
-// The widest texts of two fields side by side, as widest_of measures one.
-[[gnu::noinline]] void widest_pair_of(const unsigned char* record, const unsigned char* end,
-                                      std::size_t stride, int widest[2]) {
-    int first = 0;
-    int second = 0;
+// The widest texts of FIELDS pointers side by side (a null one counts 0) in the records from
+// record up to end, stride bytes apart. Kept apart from the cache work after it, so that the loop
+// has its registers.
+template <std::size_t FIELDS>
+[[gnu::noinline]] std::array<int, FIELDS> widest_of(const unsigned char* record,
+                                                    const unsigned char* end, std::size_t stride) {
+    std::array<int, FIELDS> widest{};
     for (; record != end; record += stride) {
         const auto* texts = reinterpret_cast<const char* const*>(record);
-        if (texts[0] != nullptr) first = std::max(first, width_of(texts[0]));
-        if (texts[1] != nullptr) second = std::max(second, width_of(texts[1]));
+        // Unrolled, the fields keep their widest in registers: a loop costs about twelve
+        // instructions a record more in a long list.
+#pragma GCC unroll 4
+        for (std::size_t f = 0; f < FIELDS; ++f)
+            if (texts[f] != nullptr) widest[f] = std::max(widest[f], width_of(texts[f]));
     }
-    widest[0] = first;
-    widest[1] = second;
+    return widest;
 }
 
 // The start of the character the cursor (a byte offset) stands on; the end of the text when it
@@ -359,25 +351,31 @@ int kst_text_columns(const char* text) {
     return width;
 }
 
-int kst_widest_text(const char* const* first_text, std::size_t stride, int count) {
-    const auto* record = reinterpret_cast<const unsigned char*>(first_text);
-    const int widest =
-        widest_of(record, record + stride * static_cast<std::size_t>(std::max(count, 0)), stride);
-    record = reinterpret_cast<const unsigned char*>(first_text);
-    for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride)
-        kst_drop_string_cache(*reinterpret_cast<const char* const*>(record));
+namespace {
+
+// The widest texts of the records' fields, then those texts' entries dropped when purging is on.
+template <std::size_t FIELDS>
+std::array<int, FIELDS> widest_texts(const char* const* first, std::size_t stride, int count) {
+    const auto* start = reinterpret_cast<const unsigned char*>(first);
+    const auto* end = start + stride * static_cast<std::size_t>(std::max(count, 0));
+    const std::array<int, FIELDS> widest = widest_of<FIELDS>(start, end, stride);
+    for (const auto* record = start; record != end && kestro_state.purge_text_cache;
+         record += stride)
+        for (std::size_t f = 0; f < FIELDS; ++f)
+            kst_drop_string_cache(reinterpret_cast<const char* const*>(record)[f]);
     return widest;
 }
 
+} // namespace
+
+int kst_widest_text(const char* const* first_text, std::size_t stride, int count) {
+    return widest_texts<1>(first_text, stride, count)[0];
+}
+
 void kst_widest_text_pair(const char* const* first, std::size_t stride, int count, int widest[2]) {
-    const auto* record = reinterpret_cast<const unsigned char*>(first);
-    widest_pair_of(record, record + stride * static_cast<std::size_t>(std::max(count, 0)), stride,
-                   widest);
-    for (int i = 0; i < count && kestro_state.purge_text_cache; ++i, record += stride) {
-        const auto* texts = reinterpret_cast<const char* const*>(record);
-        kst_drop_string_cache(texts[0]);
-        kst_drop_string_cache(texts[1]);
-    }
+    const std::array<int, 2> both = widest_texts<2>(first, stride, count);
+    widest[0] = both[0];
+    widest[1] = both[1];
 }
 
 void kst_drop_string_cache(const char* text) {
